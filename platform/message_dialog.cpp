@@ -1,0 +1,30 @@
+#include "platform/message_dialog.h"
+
+#include <QDebug>
+
+namespace {
+TMessageDialogHandler gHandler;
+int gModalDepth = 0;
+} // namespace
+
+void ShowMessageDialog(TMessageKind AKind, const QString& ACaption, const QString& AText) {
+    if (gHandler) {
+        // The handler may run a modal loop; a copy survives a handler that replaces itself.
+        const TMessageDialogHandler handler = gHandler;
+        TModalLoopGuard guard;
+        handler(AKind, ACaption, AText);
+        return;
+    }
+    qWarning().noquote() << ACaption << ":" << AText;
+}
+
+TMessageDialogHandler SetMessageDialogHandler(TMessageDialogHandler AHandler) {
+    TMessageDialogHandler previous = std::move(gHandler);
+    gHandler = std::move(AHandler);
+    return previous;
+}
+
+int ModalLoopDepth() { return gModalDepth; }
+
+TModalLoopGuard::TModalLoopGuard() { ++gModalDepth; }
+TModalLoopGuard::~TModalLoopGuard() { --gModalDepth; }
