@@ -4,13 +4,17 @@
 
 namespace {
 bool gEndRequested = false;
-}
+bool gLoopRunning = false;
+} // namespace
 
 void RequestProgramEnd() {
     gEndRequested = true;
-    QCoreApplication::exit(0);
+    if (gLoopRunning)
+        QCoreApplication::exit(0);
 }
 
 bool ProgramEndRequested() { return gEndRequested; }
 
 void ResetProgramEndRequest() { gEndRequested = false; }
+
+void SetMessageLoopRunning(bool ARunning) { gLoopRunning = ARunning; }

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class QTcpServer;
+class QTcpSocket;
+
+// Server packets written byte by byte from the framing (id, for variable lengths a 32-bit LE
+// total length, payload), independent of the client's own packet classes.
+struct ServerPacket {
+    static QByteArray U8(uint8_t AValue);
+    static QByteArray U16(uint16_t AValue);
+    static QByteArray U32(uint32_t AValue);
+    // The text's UTF-8 bytes and one NUL.
+    static QByteArray StringNull(const QString& AText);
+
+    // Id, 32-bit total length, payload.
+    static QByteArray Variable(uint8_t AId, const QByteArray& APayload);
+    // Id and payload: a packet whose length its id fixes.
+    static QByteArray Fixed(uint8_t AId, const QByteArray& APayload);
+
+    // $02 $01: the protocol version.
+    static QByteArray ProtocolVersion(uint32_t AVersion);
+    // $02 $03 with a result other than 0.
+    static QByteArray LoginRefused(uint8_t AResult);
+    // $02 $03 result 0 with the access level, the map size in blocks and the write areas
+    // (x1, y1, x2, y2 each).
+    static QByteArray LoginAccepted(uint8_t AAccessLevel, uint16_t AWidth, uint16_t AHeight,
+                                    const std::vector<std::array<uint16_t, 4>>& AWriteAreas = {});
+    // $02 $04: the server state; state 2 carries a text.
+    static QByteArray ServerState(uint8_t AState, const QString& AText = {});
+};
+
+// A map server on 127.0.0.1 and an ephemeral port for tests and demos. It accepts any number of
+// connections (the newest is the current one), cuts what each client sends into packets by id and
+// records them, and can answer a login by itself. Tests script the rest: send bytes, close, read
+// the packets; later features add their answers with SetHandler.
+class TestMapServer : public QObject {
+    Q_OBJECT
+public:
+    // One packet from a client, whole (id, length field if any, payload).
+    struct Packet {
+        int Connection = 0; // 1 for the first accepted connection
+        uint8_t Id = 0;
+        QByteArray Bytes;
+
+        // The bytes after the id and, for variable-length ids, the length field.
+        QByteArray Payload() const;
+        // The first payload byte of $02, $03 and $0C packets; -1 when there is none.
+        int SubId() const;
+    };
+
+    // What the automatic login answers to a login request.
+    struct LoginReply {
+        uint8_t Result = 0;
+        uint8_t AccessLevel = 2;
+        uint16_t Width = 64; // blocks
+        uint16_t Height = 64;
+        std::vector<std::array<uint16_t, 4>> WriteAreas;
+    };
+
+    using Handler = std::function<void(TestMapServer& AServer, const Packet& APacket)>;
+
+    // Total length of a client packet with this id: 0 for a variable length (a length field
+    // follows the id), -1 for an id that the client never sends.
+    static int ClientPacketLength(uint8_t AId);
+    // Largest variable length accepted from a client.
+    static constexpr uint32_t kMaxClientPacket = 16u * 1024 * 1024;
+
+    explicit TestMapServer(QObject* AParent = nullptr);
+    ~TestMapServer() override;
+
+    // Listens on 127.0.0.1 and a port that the system picks.
+    bool Listen();
+    uint16_t Port() const;
+    // Stops listening, so that the port refuses new connections; open connections stay.
+    void StopListening();
+
+    // Answers a new connection with the protocol version, a login request with the login reply,
+    // and a quit request by closing the connection.
+    void SetAutoLogin(bool AEnabled) { FAutoLogin = AEnabled; }
+    void SetProtocolVersion(uint32_t AVersion) { FProtocolVersion = AVersion; }
+    void SetLoginReply(const LoginReply& AReply) { FLoginReply = AReply; }
+    // Called for every received packet with this id, after it was recorded and after the automatic
+    // login had its turn.
+    void SetHandler(uint8_t AId, Handler AHandler);
+
+    // Connections accepted so far, and whether the newest one is still open.
+    int ConnectionCount() const { return FConnectionCount; }
+    bool HasClient() const;
+    // Writes bytes to the newest connection (false when there is none).
+    bool Send(const QByteArray& ABytes);
+    // Closes the newest connection once what was sent to it is written.
+    void CloseConnection();
+
+    const std::vector<Packet>& Received() const { return FReceived; }
+    std::vector<Packet> TakeReceived();
+    // Counts received packets with this id (and sub-id, when not -1).
+    int CountReceived(uint8_t AId, int ASubId = -1) const;
+    // A client sent an id it never sends or a length out of range; what followed was dropped.
+    bool FramingError() const { return FFramingError; }
+
+private:
+    struct Connection {
+        QPointer<QTcpSocket> Socket;
+        QByteArray Pending;
+        int Number = 0;
+    };
+
+    void Accept();
+    void Read(Connection& AConnection);
+    void AnswerLogin(Connection& AConnection, const Packet& APacket);
+    Connection* Newest() const;
+
+    QTcpServer* FServer;
+    std::vector<std::unique_ptr<Connection>> FConnections;
+    std::vector<Packet> FReceived;
+    std::map<uint8_t, Handler> FHandlers;
+    int FConnectionCount = 0;
+    bool FFramingError = false;
+    bool FAutoLogin = false;
+    uint32_t FProtocolVersion = 6;
+    LoginReply FLoginReply;
+};
