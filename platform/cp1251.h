@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+// Text conversion between Windows-1251 bytes (game tile names, the login settings and profiles)
+// and the user interface's Unicode text. Bytes 0x00-0x7F are ASCII; 0x80-0xFF come from a fixed
+// table, so the result never depends on the codecs the system happens to have.
+//
+// 0x98 has no character in Windows-1251. It decodes to the C1 control U+0098 and U+0098 encodes
+// back to 0x98, as the system's own codec does, so every byte string survives a round trip.
+// Characters that Windows-1251 cannot represent are dropped when encoding.
+QString CP1251ToUTF8(QByteArrayView AText);
+QByteArray UTF8ToCP1251(QStringView AText);

@@ -1,0 +1,60 @@
+#include "platform/cp1251.h"
+
+#include <QStringDecoder>
+#include <gtest/gtest.h>
+#include <ostream>
+
+namespace {
+
+QByteArray allBytes() {
+    QByteArray bytes;
+    for (int b = 0; b < 256; ++b)
+        bytes.append(static_cast<char>(b));
+    return bytes;
+}
+
+} // namespace
+
+// The system's codec (ICU) is the reference. For the byte 0x98, which has no character in
+// Windows-1251, it gives the C1 control U+0098, and so do we.
+TEST(CP1251, DecodesEveryByteLikeTheSystemCodec) {
+    QStringDecoder oracle("windows-1251");
+    if (!oracle.isValid()) GTEST_SKIP() << "no windows-1251 codec on this system";
+    for (int b = 0; b < 256; ++b) {
+        const char byte = static_cast<char>(b);
+        const QString expected = oracle.decode(QByteArrayView(&byte, 1));
+        EXPECT_EQ(CP1251ToUTF8(QByteArrayView(&byte, 1)), expected) << "byte " << b;
+    }
+    EXPECT_EQ(CP1251ToUTF8("\x98"), QString(QChar(0x0098)));
+}
+
+TEST(CP1251, EveryByteSurvivesTheRoundTrip) {
+    const QByteArray bytes = allBytes();
+    const QString text = CP1251ToUTF8(bytes);
+    ASSERT_EQ(text.size(), 256);
+    EXPECT_EQ(UTF8ToCP1251(text), bytes);
+}
+
+struct EncodeRow {
+    const char16_t* text;
+    const char* bytes;
+};
+
+void PrintTo(const EncodeRow& ARow, std::ostream* AOut) {
+    *AOut << QString::fromUtf16(ARow.text).toStdString();
+}
+
+class CP1251Encode : public ::testing::TestWithParam<EncodeRow> {};
+
+TEST_P(CP1251Encode, DropsWhatTheCodePageCannotHold) {
+    const EncodeRow& row = GetParam();
+    EXPECT_EQ(UTF8ToCP1251(QString::fromUtf16(row.text)), QByteArray(row.bytes));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CP1251Encode,
+    ::testing::Values(EncodeRow{u"", ""}, EncodeRow{u"Host=a, b\\c", "Host=a, b\\c"},
+                      EncodeRow{u"Иван Ёж", "\xC8\xE2\xE0\xED \xA8\xE6"},
+                      EncodeRow{u"€‰™№", "\x88\x89\x99\xB9"},
+                      // é, Chinese and Greek have no byte; the emoji is a surrogate pair.
+                      EncodeRow{u"aé中β😀z", "az"}, EncodeRow{u"\u0098", "\x98"}));
