@@ -11,12 +11,16 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
+    return DeliverReportingExceptions([&] { return QApplication::notify(receiver, event); });
+}
+
+bool DeliverReportingExceptions(const std::function<bool()>& ADeliver) {
     try {
-        return QApplication::notify(receiver, event);
+        return ADeliver();
     } catch (const std::exception& e) {
-        ShowMessageDialog(TMessageKind::Error, applicationName(), QString::fromUtf8(e.what()));
+        ShowMessageDialog(TMessageKind::Error, QCoreApplication::applicationName(), QString::fromUtf8(e.what()));
     } catch (...) {
-        ShowMessageDialog(TMessageKind::Error, applicationName(), QStringLiteral("Unknown exception"));
+        ShowMessageDialog(TMessageKind::Error, QCoreApplication::applicationName(), QStringLiteral("Unknown exception"));
     }
     return false;
 }
