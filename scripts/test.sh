@@ -30,7 +30,7 @@ echo "== fuzz targets"
 "$root/scripts/build.sh" build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DVELLMAR_FUZZ=ON
 pids=()
 for target in build-fuzz/tests/fuzz/fuzz_*; do
-  [ -x "$target" ] || continue
+  [ -f "$target" ] && [ -x "$target" ] || continue
   name=$(basename "$target")
   corpus="build-fuzz/corpus-$name"
   mkdir -p "$corpus"
