@@ -1,0 +1,18 @@
+#include "world/block.h"
+
+TBlock::TBlock(std::unique_ptr<TMapBlock> AMap, std::unique_ptr<TSeperatedStaticBlock> AStatics)
+    : FMap(std::move(AMap)), FStatic(std::move(AStatics)) {}
+
+TBlock::~TBlock() {
+    FMap.reset();
+    FStatic.reset();
+}
+
+void TBlock::UpdateBlockAccess(const ICellWriteAccess& ALandscape) {
+    if (FMap)
+        for (TMapCell& cell : FMap->Cells)
+            cell.CanBeEdited = ALandscape.CanWrite(cell.X(), cell.Y());
+    if (FStatic)
+        for (TStaticItem* item : FStatic->Items())
+            item->CanBeEdited = ALandscape.CanWrite(item->X(), item->Y());
+}

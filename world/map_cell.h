@@ -1,0 +1,31 @@
+#pragma once
+
+#include "world/world_item.h"
+
+class TByteReader;
+class TByteWriter;
+
+// One terrain cell of the map. The edit preview shows another tile and altitude through the ghost
+// fields, which the getters answer with while IsGhost is set; the record keeps the stored values.
+// Record, 3 bytes: tile id u16, Z s8.
+class TMapCell : public TWorldItem {
+public:
+    static constexpr int32_t kRecordSize = 3;
+
+    // At cell (AX, AY); reads one record from AData when it is given.
+    explicit TMapCell(TWorldBlock* AOwner = nullptr, TByteReader* AData = nullptr, uint16_t AX = 0, uint16_t AY = 0);
+    ~TMapCell() override;
+
+    int32_t GetTileID() const override { return IsGhost ? GhostID : FTileID; }
+    int8_t GetZ() const override { return IsGhost ? GhostZ : FZ; }
+
+    // A cell without owner with the stored X, Y, Z and tile; no preview.
+    std::unique_ptr<TMulBlock> Clone() const override;
+    int32_t GetSize() override { return kRecordSize; }
+    void Write(QIODevice& AData) const override;
+    void WriteRecord(TByteWriter& AData) const;
+
+    bool IsGhost = false;
+    int8_t GhostZ = 0;
+    int32_t GhostID = 0;
+};

@@ -1,0 +1,62 @@
+#include "world/seperated_static_block.h"
+
+#include "gamedata/byte_reader.h"
+
+#include <stdexcept>
+
+TSeperatedStaticBlock::TSeperatedStaticBlock(TFifoStream* AData, const TGenericIndex& AIndex, uint16_t AX, uint16_t AY,
+                                             TStaticTileTable ATiles)
+    : TStaticBlock(AX, AY, false), FTiles(ATiles) {
+    const std::vector<uint8_t> records = CopyRecords(AData, AIndex);
+    const size_t count = records.size() / TStaticItem::kRecordSize;
+    // The cell follows from the offsets alone ((X * 8 + offset) and 7 = offset and 7), so each
+    // list can be sized before the statics are made.
+    std::array<int32_t, kCellCount> perCell{};
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* record = records.data() + i * TStaticItem::kRecordSize;
+        ++perCell[size_t(CellIndex(record[2], record[3]))];
+    }
+    for (int32_t c = 0; c < kCellCount; ++c)
+        Cells[size_t(c)].Reserve(perCell[size_t(c)]);
+
+    TByteReader reader(records.data(), int64_t(records.size()));
+    for (size_t i = 0; i < count; ++i) {
+        auto item = std::make_unique<TStaticItem>(this, &reader, AX, AY);
+        Cell(CellIndex(item->X(), item->Y())).Add(std::move(item));
+    }
+}
+
+TSeperatedStaticBlock::~TSeperatedStaticBlock() {
+    // The flat list goes first, so that no destroy handler of a static finds it listed there.
+    FItems.Clear();
+}
+
+void TSeperatedStaticBlock::CollectInDrawOrder(TStaticItemList& AList) const {
+    AList.Clear();
+    int32_t solver = 0;
+    for (const TStaticItemList& cell : Cells) {
+        for (TStaticItem* item : cell) {
+            AList.Add(item);
+            item->UpdatePriorities(FTiles, solver);
+            ++solver;
+        }
+    }
+    AList.Sort();
+}
+
+void TSeperatedStaticBlock::RebuildList() { CollectInDrawOrder(FItems); }
+
+TStaticItemList& TSeperatedStaticBlock::Items() {
+    RebuildList();
+    return FItems;
+}
+
+std::unique_ptr<TMulBlock> TSeperatedStaticBlock::Clone() const {
+    throw std::runtime_error("TSeperatedStaticBlock.Clone is not implemented (yet).");
+}
+
+void TSeperatedStaticBlock::Write(QIODevice& AData) const {
+    TStaticItemList ordered(false);
+    CollectInDrawOrder(ordered);
+    WriteItems(AData, ordered);
+}

@@ -1,0 +1,72 @@
+#include "world/static_item.h"
+
+#include "gamedata/byte_reader.h"
+#include "gamedata/byte_writer.h"
+#include "gamedata/device_io.h"
+#include "gamedata/static_tiledata.h"
+#include "world/static_tile_table.h"
+
+TStaticItem::TStaticItem(TWorldBlock* AOwner, TByteReader* AData, uint16_t ABlockX, uint16_t ABlockY)
+    : TWorldItem(TWorldItemKind::Static, AOwner) {
+    if (!AData)
+        return;
+    FTileID = AData->ReadWord();
+    // Word arithmetic: offsets of 8 and more are kept, the coordinate wraps at 65536.
+    FX = uint16_t(ABlockX * 8 + AData->ReadByte());
+    FY = uint16_t(ABlockY * 8 + AData->ReadByte());
+    FZ = AData->ReadShortInt();
+    FHue = AData->ReadWord();
+}
+
+TStaticItem::~TStaticItem() { FireDestroyHandlers(); }
+
+void TStaticItem::SetHue(uint16_t AValue) {
+    if (FHue == AValue)
+        return;
+    FHue = AValue;
+    DoChanged();
+}
+
+void TStaticItem::UpdatePriorities(const TStaticTiledata& ATileData, int32_t ASolver) {
+    PriorityBonus = 0;
+    if (!ATileData.HasFlag(TTileDataFlag::Background))
+        ++PriorityBonus;
+    if (ATileData.Height > 0)
+        ++PriorityBonus;
+    Priority = int32_t(GetZ()) + PriorityBonus;
+    PrioritySolver = ASolver;
+}
+
+void TStaticItem::UpdatePriorities(const TStaticTileTable& ATiles, int32_t ASolver) {
+    UpdatePriorities(ATiles.Get(GetTileID()), ASolver);
+}
+
+TStaticIdentity TStaticItem::StaticIdentity() const {
+    return TStaticIdentity{FX, FY, GetZ(), uint16_t(GetTileID()), FHue};
+}
+
+std::unique_ptr<TStaticItem> TStaticItem::CloneStatic() const {
+    auto clone = std::make_unique<TStaticItem>();
+    clone->FTileID = FTileID;
+    clone->FX = FX;
+    clone->FY = FY;
+    clone->FZ = FZ;
+    clone->FHue = FHue;
+    return clone;
+}
+
+std::unique_ptr<TMulBlock> TStaticItem::Clone() const { return CloneStatic(); }
+
+void TStaticItem::WriteRecord(TByteWriter& AData) const {
+    AData.WriteWord(uint16_t(FTileID));
+    AData.WriteByte(uint8_t(FX % 8));
+    AData.WriteByte(uint8_t(FY % 8));
+    AData.WriteByte(uint8_t(FZ));
+    AData.WriteWord(FHue);
+}
+
+void TStaticItem::Write(QIODevice& AData) const {
+    TByteWriter writer;
+    WriteRecord(writer);
+    WriteToDevice(AData, writer.Bytes());
+}
