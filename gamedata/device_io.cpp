@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QFileDevice>
+#include <algorithm>
 
 QString DeviceName(const QIODevice& ADevice) {
     if (const auto* file = qobject_cast<const QFileDevice*>(&ADevice))
@@ -23,6 +24,14 @@ QByteArray ReadWholeDevice(QIODevice& ADevice) {
 void SeekDevice(QIODevice& ADevice, int64_t APosition) {
     if (APosition < 0 || !ADevice.seek(APosition))
         throw EDataFileError(DeviceName(ADevice), APosition, QStringLiteral("cannot move to this position"));
+}
+
+QByteArray ReadDeviceRange(QIODevice& ADevice, int64_t AOffset, int64_t ACount) {
+    const int64_t size = ADevice.size();
+    if (AOffset < 0 || AOffset >= size || ACount <= 0)
+        return QByteArray();
+    SeekDevice(ADevice, AOffset);
+    return ADevice.read(std::min(ACount, size - AOffset));
 }
 
 void WriteToDevice(QIODevice& ADevice, const char* AData, int64_t ACount) {

@@ -13,6 +13,9 @@ QString DeviceName(const QIODevice& ADevice);
 // The whole content, read from the start.
 QByteArray ReadWholeDevice(QIODevice& ADevice);
 void SeekDevice(QIODevice& ADevice, int64_t APosition);
+// Up to ACount bytes from AOffset on, never more than the device holds now: a size taken from a
+// damaged index cannot make a huge buffer. Nothing for an offset outside the device.
+QByteArray ReadDeviceRange(QIODevice& ADevice, int64_t AOffset, int64_t ACount);
 void WriteToDevice(QIODevice& ADevice, const char* AData, int64_t ACount);
 inline void WriteToDevice(QIODevice& ADevice, const QByteArray& ABytes) {
     WriteToDevice(ADevice, ABytes.constData(), ABytes.size());

@@ -3,8 +3,6 @@
 #include "gamedata/data_file_error.h"
 #include "gamedata/device_io.h"
 
-#include <algorithm>
-
 TMulProvider::TMulProvider(QIODevice& AData, bool AReadOnly) : FData(&AData), FReadOnly(AReadOnly) {
     if (!AData.isOpen())
         throw EDataFileError(DeviceName(AData), EDataFileError::kNoOffset, QStringLiteral("stream is not open"));
@@ -56,13 +54,7 @@ void TMulProvider::BlockReleased(TMulBlock* ABlock) {
     FReleaseEvents.FireEvents(ABlock);
 }
 
-QByteArray TMulProvider::ReadDataBytes(int64_t AOffset, int64_t ACount) {
-    const int64_t size = FData->size();
-    if (AOffset < 0 || AOffset >= size || ACount <= 0)
-        return QByteArray();
-    SeekDevice(*FData, AOffset);
-    return FData->read(std::min(ACount, size - AOffset));
-}
+QByteArray TMulProvider::ReadDataBytes(int64_t AOffset, int64_t ACount) { return ReadDeviceRange(*FData, AOffset, ACount); }
 
 void TMulProvider::SetCallbacks(TMulBlock& ABlock) {
     ABlock.OnChanged = FOnChanged;

@@ -195,6 +195,221 @@ QByteArray HuesFile::Bytes() const {
     return bytes;
 }
 
+// ---- art.mul -----------------------------------------------------------------------------------
+
+LandArtRow LandArtRowOf(int AY) {
+    if (AY < 22)
+        return {21 - AY, 2 * (AY + 1)};
+    const int k = AY - 22;
+    return {k, 2 * (22 - k)};
+}
+
+QByteArray LandArtBytes(const ArtPixels& APixels) {
+    QByteArray bytes;
+    for (int y = 0; y < kLandArtSide; ++y) {
+        const LandArtRow row = LandArtRowOf(y);
+        for (int x = row.First; x < row.First + row.Count; ++x)
+            AppendU16(bytes, static_cast<uint16_t>(std::max(APixels(x, y), 0)));
+    }
+    return bytes;
+}
+
+void AppendArtRun(QByteArray& ABytes, uint16_t AXOffset, uint16_t ARunLength, const std::vector<uint16_t>& AColors) {
+    AppendU16(ABytes, AXOffset);
+    AppendU16(ABytes, ARunLength);
+    for (uint16_t color : AColors)
+        AppendU16(ABytes, color);
+}
+
+QByteArray StaticArtRaw(uint32_t AHeader, int16_t AWidth, int16_t AHeight, const std::vector<uint16_t>& ATable,
+                        const QByteArray& ARowData) {
+    QByteArray bytes;
+    AppendU32(bytes, AHeader);
+    AppendU16(bytes, static_cast<uint16_t>(AWidth));
+    AppendU16(bytes, static_cast<uint16_t>(AHeight));
+    for (uint16_t word : ATable)
+        AppendU16(bytes, word);
+    bytes.append(ARowData);
+    return bytes;
+}
+
+QByteArray StaticArtBytes(uint32_t AHeader, int16_t AWidth, int16_t AHeight, const std::vector<ArtRow>& ARows) {
+    std::vector<uint16_t> table;
+    QByteArray rows;
+    for (const ArtRow& row : ARows) {
+        table.push_back(static_cast<uint16_t>(rows.size() / 2));
+        for (const ArtRun& run : row)
+            AppendArtRun(rows, run.XOffset, static_cast<uint16_t>(run.Colors.size()), run.Colors);
+        AppendArtRun(rows, 0, 0, {});
+    }
+    while (table.size() < size_t(std::max<int16_t>(AHeight, 0)))
+        table.push_back(static_cast<uint16_t>(rows.size() / 2));
+    return StaticArtRaw(AHeader, AWidth, AHeight, table, rows);
+}
+
+QByteArray StaticArtFromPicture(uint32_t AHeader, int AWidth, int AHeight, const ArtPixels& APixels) {
+    std::vector<ArtRow> rows;
+    for (int y = 0; y < AHeight; ++y) {
+        ArtRow row;
+        int end = 0; // end of the previous run
+        for (int x = 0; x < AWidth;) {
+            if (APixels(x, y) < 0) {
+                ++x;
+                continue;
+            }
+            ArtRun run;
+            run.XOffset = static_cast<uint16_t>(x - end);
+            for (; x < AWidth && APixels(x, y) >= 0; ++x)
+                run.Colors.push_back(static_cast<uint16_t>(APixels(x, y)));
+            end = x;
+            row.push_back(std::move(run));
+        }
+        rows.push_back(std::move(row));
+    }
+    return StaticArtBytes(AHeader, static_cast<int16_t>(AWidth), static_cast<int16_t>(AHeight), rows);
+}
+
+// ---- texmaps.mul -------------------------------------------------------------------------------
+
+QByteArray TextureBytes(int ASide, const std::function<uint16_t(int AX, int AY)>& AColorAt) {
+    QByteArray bytes;
+    for (int y = 0; y < ASide; ++y)
+        for (int x = 0; x < ASide; ++x)
+            AppendU16(bytes, AColorAt(x, y));
+    return bytes;
+}
+
+// ---- animdata.mul ------------------------------------------------------------------------------
+
+QByteArray AnimRecordBytes(const AnimRecord& ARecord) {
+    QByteArray bytes;
+    for (int8_t frame : ARecord.FrameData)
+        AppendU8(bytes, static_cast<uint8_t>(frame));
+    AppendU8(bytes, ARecord.Reserved);
+    AppendU8(bytes, ARecord.FrameCount);
+    AppendU8(bytes, ARecord.FrameInterval);
+    AppendU8(bytes, ARecord.StartInterval);
+    return bytes;
+}
+
+AnimRecord& AnimdataFile::Record(int ANumber) {
+    if (ANumber < 0)
+        throw std::out_of_range("static number out of range");
+    if (FRecords.size() <= size_t(ANumber))
+        FRecords.resize((size_t(ANumber) / 8 + 1) * 8);
+    return FRecords[size_t(ANumber)];
+}
+
+int64_t AnimdataFile::RecordOffset(int ANumber) {
+    return int64_t(ANumber / 8) * kAnimGroupSize + 4 + int64_t(ANumber % 8) * kAnimRecordSize;
+}
+
+QByteArray AnimdataFile::Bytes() const {
+    QByteArray bytes;
+    for (size_t i = 0; i < FRecords.size(); ++i) {
+        if (i % 8 == 0)
+            AppendU32(bytes, 0xA1000000u | uint32_t(i / 8));
+        bytes.append(AnimRecordBytes(FRecords[i]));
+    }
+    bytes.append(PatternBytes(FTrailing));
+    return bytes;
+}
+
+// ---- light.mul ---------------------------------------------------------------------------------
+
+int32_t LightExtra(uint16_t AWidth, uint16_t AHeight) {
+    return static_cast<int32_t>((uint32_t(AWidth) << 16) | AHeight);
+}
+
+QByteArray LightBytes(int AWidth, int AHeight, const std::function<uint8_t(int AX, int AY)>& AValueAt) {
+    QByteArray bytes;
+    for (int y = 0; y < AHeight; ++y)
+        for (int x = 0; x < AWidth; ++x)
+            AppendU8(bytes, AValueAt(x, y));
+    return bytes;
+}
+
+// ---- a consistent sample of all nine files -----------------------------------------------------
+
+uint16_t SampleLandColor(int AId, int AX, int AY) {
+    return static_cast<uint16_t>((((AId * 7 + AX) & 31) << 10) | ((AY & 31) << 5) | ((AX + AY + AId) & 31));
+}
+
+int SampleStaticWidth(int ANumber) { return 10 + 4 * ANumber; }
+int SampleStaticHeight(int ANumber) { return 20 + 2 * ANumber; }
+
+ArtPixels SampleStaticPicture(int ANumber) {
+    return [ANumber](int AX, int AY) -> int32_t {
+        if ((AX + AY + ANumber) % 5 == 0 || AX < ANumber)
+            return -1;
+        return ((AX & 31) << 10) | ((AY & 31) << 5) | (ANumber & 31);
+    };
+}
+
+uint16_t SampleTextureColor(int AId, int AX, int AY) {
+    return static_cast<uint16_t>((((AX + AId) & 31) << 10) | ((AY & 31) << 5) | ((AX ^ AY) & 31));
+}
+
+uint8_t SampleLightValue(int AId, int AX, int AY) { return static_cast<uint8_t>((AX * 5 + AY * 3 + AId) & 63); }
+
+std::vector<std::pair<QString, QByteArray>> SampleDataFiles() {
+    IndexedFiles art;
+    for (int id = 0; id < kFirstStaticArtId; ++id) {
+        if (id < Sample::kLandArtCount)
+            art.Add(LandArtBytes([id](int x, int y) { return SampleLandColor(id, x, y); }));
+        else
+            art.AddAbsent();
+    }
+    for (int s = 0; s < Sample::kStaticArtEntries; ++s) {
+        if (s < Sample::kStaticArtCount)
+            art.Add(StaticArtFromPicture(0x1000u + uint32_t(s), SampleStaticWidth(s), SampleStaticHeight(s),
+                                         SampleStaticPicture(s)));
+        else
+            art.AddAbsent();
+    }
+
+    TiledataFile tiledata(Sample::kStaticTiledataCount / kTileGroupLength);
+    for (int id = 0; id < Sample::kLandArtCount; ++id)
+        tiledata.SetLand(id, {0, static_cast<uint16_t>(id), "land " + QByteArray::number(id)});
+    const uint64_t staticFlags[] = {0, uint64_t(1) << 18, uint64_t(1) << 24, uint64_t(1) << 23};
+    for (int s = 0; s < Sample::kStaticArtCount; ++s) {
+        StaticTileRecord record;
+        record.Flags = staticFlags[s];
+        record.LightID = s == 3 ? 1 : 0;
+        record.Height = static_cast<uint8_t>(s + 1);
+        record.Name = "static " + QByteArray::number(s);
+        tiledata.SetStatic(s, record);
+    }
+
+    AnimdataFile animdata(Sample::kAnimCount / 8);
+    AnimRecord& animated = animdata.Record(2);
+    animated.FrameData[0] = 0;
+    animated.FrameData[1] = 1;
+    animated.FrameData[2] = -1;
+    animated.FrameCount = 3;
+    animated.FrameInterval = 2;
+    animated.StartInterval = 1;
+
+    IndexedFiles textures;
+    textures.Add(TextureBytes(64, [](int x, int y) { return SampleTextureColor(0, x, y); }), 0);
+    textures.Add(TextureBytes(128, [](int x, int y) { return SampleTextureColor(1, x, y); }), 1);
+    textures.AddAbsent();
+
+    IndexedFiles lights;
+    lights.Add(LightBytes(32, 16, [](int x, int y) { return SampleLightValue(0, x, y); }), LightExtra(32, 16));
+    lights.Add(LightBytes(8, 8, [](int x, int y) { return SampleLightValue(1, x, y); }), LightExtra(8, 8));
+
+    return {{kArtFile, art.Data()},
+            {kArtIndexFile, art.Index()},
+            {kHuesFile, HuesFile::Numbered(Sample::kHueGroups).Bytes()},
+            {kTiledataFile, tiledata.Bytes()},
+            {kAnimdataFile, animdata.Bytes()},
+            {kTexmapsFile, textures.Data()},
+            {kTexIndexFile, textures.Index()},
+            {kLightFile, lights.Data()},
+            {kLightIndexFile, lights.Index()}};
+}
+
 // ---- a data folder on disk ---------------------------------------------------------------------
 
 DataFolder::DataFolder() {
@@ -208,6 +423,11 @@ void DataFolder::PutDefaults() {
     Put(kAnimdataFile, QByteArray(548, '\0'));
     for (const char* name : {kArtFile, kArtIndexFile, kTexmapsFile, kTexIndexFile, kLightFile, kLightIndexFile})
         Put(name, QByteArray());
+}
+
+void DataFolder::PutSample() {
+    for (const auto& [name, bytes] : SampleDataFiles())
+        Put(name, bytes);
 }
 
 void DataFolder::Put(const QString& AName, const QByteArray& ABytes) { writeFile(FilePath(AName), ABytes); }

@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 // Synthetic game data files for the tests, written by hand from the byte layouts of the files and
@@ -157,6 +159,126 @@ private:
     int FTrailing = 0;
 };
 
+// ---- art.mul -----------------------------------------------------------------------------------
+
+constexpr int kLandArtSide = 44;
+constexpr int kLandArtColorCount = 1012;
+constexpr int kFirstStaticArtId = 0x4000;
+
+// Row y of the terrain diamond: rows 0-21 hold 2(y + 1) pixels from column 21 - y, rows 22 + k
+// hold 2(22 - k) pixels from column k.
+struct LandArtRow {
+    int First;
+    int Count;
+};
+LandArtRow LandArtRowOf(int AY);
+
+// A colour (form 1555) at (x, y), or -1 for a pixel that no run covers.
+using ArtPixels = std::function<int32_t(int AX, int AY)>;
+
+// A terrain entry: the 1012 diamond pixels of the picture, row by row (2024 bytes). Pixels outside
+// the diamond are not asked for; -1 inside it is written as 0.
+QByteArray LandArtBytes(const ArtPixels& APixels);
+
+// One run of a static row: XOffset, then its colours (RunLength is their count).
+struct ArtRun {
+    uint16_t XOffset = 0;
+    std::vector<uint16_t> Colors;
+};
+using ArtRow = std::vector<ArtRun>;
+
+// Appends XOffset, RunLength and the colours, as they are: RunLength need not match the colours.
+void AppendArtRun(QByteArray& ABytes, uint16_t AXOffset, uint16_t ARunLength, const std::vector<uint16_t>& AColors);
+// A static entry: Header, Width, Height, a row table, then the rows in order, each ended by (0, 0).
+// Rows beyond ARows are not written (their table words name the end of the data).
+QByteArray StaticArtBytes(uint32_t AHeader, int16_t AWidth, int16_t AHeight, const std::vector<ArtRow>& ARows);
+// A static entry from its parts as they are: any table words, any row data.
+QByteArray StaticArtRaw(uint32_t AHeader, int16_t AWidth, int16_t AHeight, const std::vector<uint16_t>& ATable,
+                        const QByteArray& ARowData);
+// The static entry of a picture in its canonical form: each row's runs are the maximal spans of
+// covered pixels, XOffset counting from the end of the previous run.
+QByteArray StaticArtFromPicture(uint32_t AHeader, int AWidth, int AHeight, const ArtPixels& APixels);
+
+// ---- texmaps.mul -------------------------------------------------------------------------------
+
+// A texture entry: ASide x ASide colours row by row, 2 bytes each.
+QByteArray TextureBytes(int ASide, const std::function<uint16_t(int AX, int AY)>& AColorAt);
+
+// ---- animdata.mul ------------------------------------------------------------------------------
+
+constexpr int kAnimRecordSize = 68;
+constexpr int kAnimGroupSize = 4 + 8 * kAnimRecordSize; // 548
+
+struct AnimRecord {
+    std::array<int8_t, 64> FrameData{};
+    uint8_t Reserved = 0;
+    uint8_t FrameCount = 0;
+    uint8_t FrameInterval = 0;
+    uint8_t StartInterval = 0;
+};
+
+// File order: FrameData, Reserved, FrameCount, FrameInterval, StartInterval.
+QByteArray AnimRecordBytes(const AnimRecord& ARecord);
+
+// The animation data file: whole groups of a header and eight records, then trailing bytes. Group
+// headers carry a non-zero pattern so that a reader which fails to skip them shows it.
+class AnimdataFile {
+public:
+    explicit AnimdataFile(int AGroups = 0) : FRecords(size_t(AGroups) * 8) {}
+
+    // The record of static number ANumber, growing the file to its group.
+    AnimRecord& Record(int ANumber);
+    void SetTrailingBytes(int ACount) { FTrailing = ACount; }
+    int RecordCount() const { return static_cast<int>(FRecords.size()); }
+
+    QByteArray Bytes() const;
+
+    static int64_t RecordOffset(int ANumber);
+
+private:
+    std::vector<AnimRecord> FRecords;
+    int FTrailing = 0;
+};
+
+// ---- light.mul ---------------------------------------------------------------------------------
+
+// The index entry's Extra of a light shape: width in the high 16 bits, height in the low 16.
+int32_t LightExtra(uint16_t AWidth, uint16_t AHeight);
+// A light entry: AWidth x AHeight intensity bytes, row by row.
+QByteArray LightBytes(int AWidth, int AHeight, const std::function<uint8_t(int AX, int AY)>& AValueAt);
+
+// ---- a consistent sample of all nine files -----------------------------------------------------
+
+// What the sample holds, for the tests that open it:
+// - art: the whole terrain range in the index; terrain 0-3 present, each a diamond of
+//   SampleLandColor; statics 0-3 present (SampleStaticPicture), art entries up to static 39.
+// - tile data: one static group (32 statics); terrain n named "land n" with texture n; static n
+//   named "static n"; static 1 PartialHue, static 2 Animation, static 3 Lightsource with light 1.
+// - animation data: 6 groups (48 records); record 2 has frames 0, 1, -1, interval 2, start 1.
+// - hues: HuesFile::Numbered(2).
+// - textures: 0 is 64 x 64 (Extra 0), 1 is 128 x 128 (Extra 1), 2 absent; SampleTextureColor.
+// - lights: 0 is 32 x 16, 1 is 8 x 8, both SampleLightValue.
+namespace Sample {
+constexpr int kLandArtCount = 4;
+constexpr int kStaticArtCount = 4;
+constexpr int kStaticArtEntries = 40;
+constexpr int kStaticTiledataCount = 32;
+constexpr int kAnimCount = 48;
+constexpr int kHueGroups = 2;
+// The smallest of the three static counts.
+constexpr int kStaticTileCount = 32;
+} // namespace Sample
+
+uint16_t SampleLandColor(int AId, int AX, int AY);
+int SampleStaticWidth(int ANumber);
+int SampleStaticHeight(int ANumber);
+ArtPixels SampleStaticPicture(int ANumber);
+uint16_t SampleTextureColor(int AId, int AX, int AY);
+uint8_t SampleLightValue(int AId, int AX, int AY);
+
+// The nine files of the sample, name and bytes.
+std::vector<std::pair<QString, QByteArray>> SampleDataFiles();
+
 // ---- a data folder on disk ---------------------------------------------------------------------
 
 // The nine files of a game data folder.
@@ -181,6 +303,8 @@ public:
     // Writes all nine files with small valid content: a tile data file with one static group, one
     // hue group, one animation group, and empty index/data pairs.
     void PutDefaults();
+    // Writes the nine files of SampleDataFiles.
+    void PutSample();
     void Put(const QString& AName, const QByteArray& ABytes);
     void Drop(const QString& AName);
     void Truncate(const QString& AName, qint64 ASize);

@@ -1,0 +1,82 @@
+#include "gamedata/game_resource_manager.h"
+
+#include "gamedata/data_file_error.h"
+#include "platform/file_lookup.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+std::unique_ptr<TGameResourceManager> GameResources;
+
+namespace {
+
+QString withSeparator(const QString& dir) {
+    return dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
+}
+
+} // namespace
+
+TGameResourceManager::TGameResourceManager(const QString& ADataDir) : FDataDir(withSeparator(ADataDir)) {
+    // Each data file is looked up before its index, so a folder lacking both names the data file.
+    const QString art = RequireFile(QStringLiteral("art.mul"));
+    FArt = std::make_unique<TArtProvider>(art, RequireFile(QStringLiteral("artidx.mul")), true);
+    FTiledata = std::make_unique<TTiledataProvider>(RequireFile(QStringLiteral("tiledata.mul")), true);
+    FAnimdata = std::make_unique<TAnimDataProvider>(RequireFile(QStringLiteral("animdata.mul")), true);
+    const QString texmaps = RequireFile(QStringLiteral("texmaps.mul"));
+    FTexmaps = std::make_unique<TTexmapProvider>(texmaps, RequireFile(QStringLiteral("texidx.mul")), true);
+    FHue = std::make_unique<THueProvider>(RequireFile(QStringLiteral("hues.mul")), true);
+    const QString light = RequireFile(QStringLiteral("light.mul"));
+    FLights = std::make_unique<TLightProvider>(light, RequireFile(QStringLiteral("lightidx.mul")), true);
+}
+
+TGameResourceManager::~TGameResourceManager() {
+    FArt.reset();
+    FTiledata.reset();
+    FAnimdata.reset();
+    FTexmaps.reset();
+    FHue.reset();
+    FLights.reset();
+    FLandscape.reset();
+}
+
+QString TGameResourceManager::GetFilePath(const QString& AFileName) const {
+    const QString found = FindFile(FDataDir, AFileName);
+    return found.isEmpty() ? FDataDir + AFileName : found;
+}
+
+QString TGameResourceManager::RequireFile(const QString& AFileName) const {
+    const QString found = FindFile(FDataDir, AFileName);
+    if (found.isEmpty())
+        throw EDataFileError(FDataDir + AFileName, EDataFileError::kNoOffset,
+                             QStringLiteral("the game data file is missing"));
+    return found;
+}
+
+void TGameResourceManager::CreateLandscape(uint16_t AWidth, uint16_t AHeight) {
+    if (AWidth == 0 || AHeight == 0 || AWidth >= kMaxMapBlocks || AHeight >= kMaxMapBlocks)
+        throw std::invalid_argument(QStringLiteral("map size %1 x %2 blocks is outside 1 to %3 blocks per side")
+                                        .arg(AWidth)
+                                        .arg(AHeight)
+                                        .arg(kMaxMapBlocks - 1)
+                                        .toStdString());
+    const TLandscapeFactory& factory = LandscapeFactory();
+    if (!factory)
+        throw std::logic_error("no landscape factory is installed");
+    // The old landscape unregisters its packet receivers in its destructor, before the new one
+    // registers its own.
+    FLandscape.reset();
+    FLandscape = factory(*this, AWidth, AHeight);
+}
+
+int32_t TGameResourceManager::StaticTileCount() const {
+    const int32_t count = std::min({FAnimdata->AnimCount(), FTiledata->StaticCount(),
+                                    FArt->EntryCount() - TArtProvider::kFirstStaticID});
+    return std::max(count, 0);
+}
+
+void CreateGameResources(const QString& ADataDir) {
+    GameResources.reset();
+    GameResources = std::make_unique<TGameResourceManager>(ADataDir);
+}
+
+void FreeGameResources() { GameResources.reset(); }
