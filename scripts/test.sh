@@ -9,7 +9,6 @@ cd "$root"
 
 jobs=$(nproc)
 fuzz_seconds=${VELLMAR_FUZZ_SECONDS:-30}
-export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-/tmp/runtime-$(id -u)}
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 

@@ -1,11 +1,11 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
-// Every test program runs with an application object, offscreen unless a display is asked for,
-// so that widgets, timers and sockets work inside the tests.
+// Every test program runs with an application object, so that widgets, timers and sockets work
+// inside the tests: on the display when there is one (OpenGL needs it), offscreen otherwise.
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "xcb");
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     ::testing::InitGoogleTest(&argc, argv);

@@ -1,0 +1,214 @@
+#include "render/screen_buffer.h"
+
+#include "gamedata/mul_block_event_handler.h"
+#include "render/gl_selection_hit_tester.h"
+#include "render/material.h"
+#include "world/world_item.h"
+#include "world/world_item_compare.h"
+
+#include <algorithm>
+#include <utility>
+
+TScreenBuffer::TScreenBuffer(std::unique_ptr<TQuadHitTester> AHitTester)
+    : FHitTester(AHitTester ? std::move(AHitTester) : std::make_unique<TGLSelectionHitTester>()),
+      FDestroyHandler(this, &TScreenBuffer::OnItemDestroyed) {
+    RebuildJumpPointers();
+}
+
+TScreenBuffer::~TScreenBuffer() {
+    Clear();
+}
+
+PScreenEntry TScreenBuffer::NewEntry(TWorldItem* AItem) {
+    if (FSpareEntries.empty()) {
+        constexpr size_t kBlockSize = 1024;
+        FEntryBlocks.push_back(std::make_unique<TScreenEntry[]>(kBlockSize));
+        FSpareEntries.reserve(FEntryBlocks.size() * kBlockSize);
+        // Taken from the back: the block is handed out from its start.
+        for (size_t i = kBlockSize; i-- > 0;)
+            FSpareEntries.push_back(&FEntryBlocks.back()[i]);
+    }
+    if (AItem->OnDestroy) AItem->OnDestroy->RegisterEvent(FDestroyHandler);
+    AItem->SetLocked(true);
+    PScreenEntry entry = FSpareEntries.back();
+    FSpareEntries.pop_back();
+    entry->Item = AItem;
+    return entry;
+}
+
+void TScreenBuffer::FreeEntry(PScreenEntry AEntry) {
+    AEntry->Reset();
+    // Cannot throw: the spare list holds room for every entry of every block.
+    FSpareEntries.push_back(AEntry);
+}
+
+PScreenEntry TScreenBuffer::Add(TWorldItem* AItem) {
+    PScreenEntry entry = NewEntry(AItem);
+    if (FLast)
+        FLast->Next = entry;
+    else
+        FJumpPointers[0] = entry;
+    FLast = entry;
+    ++FCount;
+    return entry;
+}
+
+PScreenEntry TScreenBuffer::Insert(TWorldItem* AItem) {
+    if (!FJumpPointersValid) RebuildJumpPointers();
+    PScreenEntry entry = NewEntry(AItem);
+    PScreenEntry head = FJumpPointers[0];
+    if (!head || CompareWorldItems(AItem, head->Item) < 0) {
+        entry->Next = head;
+        FJumpPointers[0] = entry;
+        if (!head) FLast = entry;
+    } else {
+        PScreenEntry current = head;
+        for (int k = 1; k < kJumpPointerCount && FJumpPointers[size_t(k)] &&
+                        CompareWorldItems(AItem, FJumpPointers[size_t(k)]->Item) >= 0;
+             ++k)
+            current = FJumpPointers[size_t(k)];
+        while (current->Next && CompareWorldItems(AItem, current->Next->Item) > 0)
+            current = current->Next;
+        entry->Next = current->Next;
+        current->Next = entry;
+        if (!entry->Next) FLast = entry;
+    }
+    ++FCount;
+    return entry;
+}
+
+bool TScreenBuffer::RemoveEntryOf(const TMulBlock* AItem) {
+    PScreenEntry previous = nullptr;
+    PScreenEntry entry = FJumpPointers[0];
+    // The item is compared only as a pointer: inside its destroy handlers it is no longer whole.
+    while (entry && static_cast<const TMulBlock*>(entry->Item) != AItem) {
+        previous = entry;
+        entry = entry->Next;
+    }
+    if (!entry) return false;
+    if (previous)
+        previous->Next = entry->Next;
+    else
+        FJumpPointers[0] = entry->Next;
+    if (FLast == entry) FLast = previous;
+    FreeEntry(entry);
+    --FCount;
+    FJumpPointersValid = false;
+    return true;
+}
+
+void TScreenBuffer::Delete(TWorldItem* AItem) {
+    if (RemoveEntryOf(AItem)) FDeletedItems.push_back(AItem);
+}
+
+void TScreenBuffer::OnItemDestroyed(TMulBlock* AItem) {
+    RemoveEntryOf(AItem);
+    std::erase_if(FDeletedItems, [AItem](const TWorldItem* ADeleted) {
+        return static_cast<const TMulBlock*>(ADeleted) == AItem;
+    });
+}
+
+void TScreenBuffer::Release(TWorldItem* AItem) {
+    AItem->SetLocked(false);
+    if (AItem->OnDestroy) AItem->OnDestroy->UnregisterEvent(FDestroyHandler);
+}
+
+void TScreenBuffer::Clear() {
+    const size_t spare = FSpareEntries.size();
+    PScreenEntry entry = FJumpPointers[0];
+    while (entry) {
+        PScreenEntry next = entry->Next;
+        Release(entry->Item);
+        FreeEntry(entry);
+        entry = next;
+    }
+    // So that the next fill takes them again in the order they had in the list.
+    std::reverse(FSpareEntries.begin() + ptrdiff_t(spare), FSpareEntries.end());
+    for (TWorldItem* item : std::exchange(FDeletedItems, {}))
+        Release(item);
+    FJumpPointers[0] = nullptr;
+    FLast = nullptr;
+    FCount = 0;
+    FSerial = 0;
+    RebuildJumpPointers();
+}
+
+bool TScreenBuffer::Iterate(PScreenEntry& AEntry) const {
+    AEntry = AEntry ? AEntry->Next : FJumpPointers[0];
+    return AEntry != nullptr;
+}
+
+int32_t TScreenBuffer::GetSerial() {
+    const int32_t serial = FSerial;
+    // Wraps like the 32-bit counter it is instead of overflowing.
+    FSerial = static_cast<int32_t>(static_cast<uint32_t>(FSerial) + 1u);
+    return serial;
+}
+
+void TScreenBuffer::RebuildJumpPointers() {
+    for (size_t k = 1; k < FJumpPointers.size(); ++k)
+        FJumpPointers[k] = nullptr;
+    if (FCount >= 10) {
+        const uint32_t step = FCount / 10;
+        uint32_t position = 0;
+        size_t next = 1;
+        PScreenEntry last = nullptr;
+        for (PScreenEntry entry = FJumpPointers[0]; entry; entry = entry->Next, ++position) {
+            if (next < FJumpPointers.size() && position == next * step) FJumpPointers[next++] = entry;
+            last = entry;
+        }
+        FLast = last;
+    }
+    FJumpPointersValid = true;
+}
+
+PScreenEntry TScreenBuffer::UpdateSortOrder(TWorldItem* AItem) {
+    PScreenEntry previous = nullptr;
+    PScreenEntry entry = FJumpPointers[0];
+    while (entry && entry->Item != AItem) {
+        previous = entry;
+        entry = entry->Next;
+    }
+    if (!entry) return nullptr;
+
+    // The new place is searched with the entry taken out: searched in place, an entry that is
+    // second and must now precede the head finds itself as the head's successor, compares equal
+    // to itself and stays where it is, which leaves the list unsorted.
+    PScreenEntry following = entry->Next;
+    if (previous)
+        previous->Next = following;
+    else
+        FJumpPointers[0] = following;
+
+    PScreenEntry head = FJumpPointers[0];
+    if (!head || CompareWorldItems(AItem, head->Item) < 0) {
+        entry->Next = head;
+        FJumpPointers[0] = entry;
+    } else {
+        PScreenEntry target = head;
+        while (target->Next && CompareWorldItems(AItem, target->Next->Item) >= 0)
+            target = target->Next;
+        entry->Next = target->Next;
+        target->Next = entry;
+    }
+    if (!entry->Next)
+        FLast = entry;
+    else if (FLast == entry)
+        FLast = previous;
+    return entry;
+}
+
+PScreenEntry TScreenBuffer::Find(const QPoint& APoint) const {
+    const int x = APoint.x();
+    const int y = APoint.y();
+    PScreenEntry result = nullptr;
+    for (PScreenEntry entry = FJumpPointers[0]; entry; entry = entry->Next) {
+        if (entry->State != 0 || !entry->ScreenRect.Contains(x, y)) continue;
+        const bool hit = entry->CheckRealQuad
+                             ? FHitTester->QuadContains(entry->RealQuad, x, y)
+                             : entry->Material && entry->Material->HitTest(x - entry->ScreenRect.Left,
+                                                                           y - entry->ScreenRect.Top);
+        if (hit) result = entry;
+    }
+    return result;
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "gamedata/mul_block_changed.h"
+#include "render/quad_hit_tester.h"
+#include "render/screen_entry.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class TMulBlock;
+class TWorldItem;
+
+// The draw list of the map view: a singly linked list of one entry per item on screen, kept in
+// the draw order of CompareWorldItems. Every item shown is locked and has this list's destroy
+// handler registered, so a destroyed item removes its own entry. Jump pointers spread over the list
+// shorten the walk of an ordered insertion.
+class TScreenBuffer {
+public:
+    static constexpr int kJumpPointerCount = 11;
+
+    // The diamond hit test of Find; the GL selection mode when none is given.
+    explicit TScreenBuffer(std::unique_ptr<TQuadHitTester> AHitTester = nullptr);
+    virtual ~TScreenBuffer();
+    TScreenBuffer(const TScreenBuffer&) = delete;
+    TScreenBuffer& operator=(const TScreenBuffer&) = delete;
+
+    // Appends an entry for AItem without searching: the caller hands items in draw order, right
+    // after Clear. The jump pointers are left alone.
+    PScreenEntry Add(TWorldItem* AItem);
+    // Inserts an entry for AItem at its place in draw order: after every entry that sorts before
+    // it or that a jump pointer passed over, before the first following entry that sorts equal or
+    // after it.
+    PScreenEntry Insert(TWorldItem* AItem);
+    // Removes the first entry of AItem, releasing its materials, normals and label. For an item
+    // about to be destroyed (it runs inside the item's destroy handlers): the item stays locked
+    // and keeps the destroy handler, which may not be removed while it fires. Nothing happens when
+    // no entry shows the item.
+    void Delete(TWorldItem* AItem);
+    // Frees every entry, unlocking its item and unregistering the destroy handler; the serial
+    // numbers restart at 0. Items that Delete left registered and that still live are let go
+    // the same way.
+    void Clear();
+
+    // Walks the list: a null entry gives the head, any other its successor; false past the end.
+    bool Iterate(PScreenEntry& AEntry) const;
+    // The tie-break number for the next item, counting up from 0 after Clear.
+    int32_t GetSerial();
+    void RebuildJumpPointers();
+    // Moves the entry of AItem, whose draw-order fields changed, after every entry that sorts
+    // before it or equal to it; null when no entry shows the item. Jump pointers are not rebuilt.
+    PScreenEntry UpdateSortOrder(TWorldItem* AItem);
+    // The entry under the view pixel APoint, the last hit in draw order (drawn on top): entries
+    // shown (State 0) whose rectangle holds the point and whose diamond (CheckRealQuad) or
+    // material's picture is hit there. The diamond test needs the map view's context current.
+    PScreenEntry Find(const QPoint& APoint) const;
+
+    // The destroy handler registered with every item shown.
+    void OnItemDestroyed(TMulBlock* AItem);
+
+    uint32_t Count() const { return FCount; }
+    PScreenEntry Head() const { return FJumpPointers[0]; }
+    PScreenEntry Last() const { return FLast; }
+    // [0] is the head; [1..10] are entries spread evenly over the list, or null.
+    const std::array<PScreenEntry, kJumpPointerCount>& JumpPointers() const { return FJumpPointers; }
+    bool JumpPointersValid() const { return FJumpPointersValid; }
+
+private:
+    // A cleared entry for AItem: the item locked, the destroy handler registered.
+    PScreenEntry NewEntry(TWorldItem* AItem);
+    // Back to the pool, with what it holds released.
+    void FreeEntry(PScreenEntry AEntry);
+    // Removes the first entry whose item is AItem; false when there is none.
+    bool RemoveEntryOf(const TMulBlock* AItem);
+    // Unlocks AItem and removes one registration of the destroy handler.
+    void Release(TWorldItem* AItem);
+
+    uint32_t FCount = 0;
+    PScreenEntry FLast = nullptr;
+    std::array<PScreenEntry, kJumpPointerCount> FJumpPointers{};
+    bool FJumpPointersValid = false;
+    int32_t FSerial = 0;
+    std::unique_ptr<TQuadHitTester> FHitTester;
+    TMulBlockChanged FDestroyHandler;
+    // Items whose entry Delete removed while leaving them locked and registered, once per entry,
+    // until they are destroyed. Meant to be destroyed at once, one might outlive the list: its
+    // handler would then call a freed list.
+    std::vector<TWorldItem*> FDeletedItems;
+    // Entries are made in blocks and reused: a rebuild frees and makes tens of thousands, and
+    // Find walks them all at every mouse move, which is faster through neighbouring memory.
+    std::vector<std::unique_ptr<TScreenEntry[]>> FEntryBlocks;
+    std::vector<PScreenEntry> FSpareEntries;
+};

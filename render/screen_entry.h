@@ -1,0 +1,64 @@
+#pragma once
+
+#include "render/quad_hit_tester.h"
+#include "render/screen_rect.h"
+
+#include <QPoint>
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class TGLText;
+class TMaterial;
+class TWorldItem;
+struct TNormals;
+
+// One entry of the draw list: an item on screen with its geometry, materials, normals, state and
+// label, written by the entry preparation, the filters and the tools of the map view. The draw
+// list makes and frees entries; everyone else holds pointers to them. An entry owns one reference
+// of each material it holds, its normals and its label, and gives them up when it is freed.
+struct TScreenEntry {
+    TScreenEntry();
+    ~TScreenEntry();
+    TScreenEntry(const TScreenEntry&) = delete;
+    TScreenEntry& operator=(const TScreenEntry&) = delete;
+
+    // Releases both materials, the normals and the label and clears every field, so the entry is
+    // as new.
+    void Reset();
+
+    // Bounding rectangle on screen: pre-check of the hit test and area of the label.
+    TScreenRect ScreenRect;
+    // Corners drawn: terrain diamond top, right, bottom, left; an image rectangle top-left,
+    // top-right, bottom-right, bottom-left.
+    TScreenQuad DrawQuad{};
+    // The terrain diamond from the stored altitudes (top, right, bottom, left); hit-tested when
+    // CheckRealQuad is set.
+    TScreenQuad RealQuad{};
+    // The three grid lines of a terrain cell; the third is drawn only with a width above 0.
+    std::array<float, 3> LineWidths{};
+    std::array<std::array<QPoint, 2>, 3> Lines{};
+    TWorldItem* Item = nullptr;
+    // Stretched terrain texture; null when the item is drawn with its art. One reference held.
+    TMaterial* TexMaterial = nullptr;
+    // Art, hued art, animation or marker picture; one reference held.
+    TMaterial* Material = nullptr;
+    // Vertex normals of the four corners, made at the first need.
+    std::unique_ptr<TNormals> Normals;
+    // 0 shown; 1 filtered out (neither drawn nor hit); 2 preview (drawn, never hit or filtered).
+    int32_t State = 0;
+    bool Highlighted = false;
+    bool HueOverride = false;
+    bool CheckRealQuad = false;
+    bool Translucent = false;
+    // 0 no mark, 1 walkable, 2 blocked.
+    int32_t WalkRestriction = 0;
+    // Label drawn centred in ScreenRect.
+    std::unique_ptr<TGLText> Text;
+    TScreenEntry* Next = nullptr;
+
+private:
+    void ReleaseResources();
+};
+
+using PScreenEntry = TScreenEntry*;

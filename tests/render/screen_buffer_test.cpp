@@ -1,0 +1,393 @@
+#include "render/cpu_quad_hit_tester.h"
+#include "render/screen_buffer.h"
+#include "render/simple_material.h"
+#include "render_fakes.h"
+#include "world/draw_list_sink.h"
+#include "world/map_cell.h"
+#include "world/normals.h"
+#include "world/static_item.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The landscape fills the list through its sink adapter.
+static_assert(DrawListLike<TScreenBuffer>);
+
+// Statics at cell (1, 1) that differ only in priority and solver, so the draw order between them
+// is set by hand; items with equal fields compare equal and are told apart by identity.
+class ScreenBufferTest : public ::testing::Test {
+protected:
+    TStaticItem* Item(int32_t APriority, int32_t ASolver = 0) {
+        auto item = std::make_unique<TStaticItem>();
+        item->SetX(1);
+        item->SetY(1);
+        item->Priority = APriority;
+        item->PrioritySolver = ASolver;
+        TStaticItem* result = item.get();
+        Items.push_back(std::move(item));
+        return result;
+    }
+    // The items in list order.
+    std::vector<TWorldItem*> Order() const {
+        std::vector<TWorldItem*> order;
+        PScreenEntry entry = nullptr;
+        while (Buffer.Iterate(entry))
+            order.push_back(entry->Item);
+        return order;
+    }
+    // The list position of every jump pointer 1 to 10 (-1 for null).
+    std::vector<int> JumpPositions() const {
+        std::vector<int> positions;
+        for (size_t k = 1; k < TScreenBuffer::kJumpPointerCount; ++k) {
+            int position = -1;
+            int i = 0;
+            for (PScreenEntry entry = Buffer.Head(); entry; entry = entry->Next, ++i)
+                if (entry == Buffer.JumpPointers()[k]) position = i;
+            EXPECT_TRUE(position >= 0 || !Buffer.JumpPointers()[k])
+                << "pointer " << k << " is not in the list";
+            positions.push_back(position);
+        }
+        return positions;
+    }
+    void ExpectLastIsTail() const {
+        PScreenEntry tail = nullptr;
+        for (PScreenEntry entry = Buffer.Head(); entry; entry = entry->Next)
+            tail = entry;
+        EXPECT_EQ(Buffer.Last(), tail);
+    }
+    TMaterial* Material() { return new TSimpleMaterial(Factory, Opaque(10, 10)); }
+    static QImage Opaque(int AWidth, int AHeight) {
+        QImage image(AWidth, AHeight, QImage::Format_ARGB32);
+        image.fill(qRgba(1, 2, 3, 255));
+        return image;
+    }
+
+    FakeTextureFactory Factory;
+    // Items are declared before the buffer, so they outlive it.
+    std::vector<std::unique_ptr<TWorldItem>> Items;
+    TScreenBuffer Buffer{std::make_unique<TCpuQuadHitTester>()};
+};
+
+class JumpPointerTest : public ScreenBufferTest,
+                        public ::testing::WithParamInterface<std::pair<int, std::vector<int>>> {};
+
+TEST_P(JumpPointerTest, PointersLieAtMultiplesOfATenthOfTheCount) {
+    for (int i = 0; i < GetParam().first; ++i)
+        Buffer.Add(Item(i));
+    Buffer.RebuildJumpPointers();
+    EXPECT_TRUE(Buffer.JumpPointersValid());
+    EXPECT_EQ(JumpPositions(), GetParam().second);
+    ExpectLastIsTail();
+}
+
+const std::vector<int> kNone(10, -1);
+INSTANTIATE_TEST_SUITE_P(
+    Counts, JumpPointerTest,
+    ::testing::Values(std::pair{0, kNone}, std::pair{9, kNone},
+                      std::pair{10, std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, -1}},
+                      std::pair{19, std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+                      std::pair{20, std::vector<int>{2, 4, 6, 8, 10, 12, 14, 16, 18, -1}},
+                      std::pair{35, std::vector<int>{3, 6, 9, 12, 15, 18, 21, 24, 27, 30}}));
+
+TEST_F(ScreenBufferTest, AddAppendsLocksAndLeavesJumpPointersAlone) {
+    TStaticItem* a = Item(1);
+    TStaticItem* b = Item(2);
+    PScreenEntry entry = Buffer.Add(a);
+    Buffer.Add(b);
+    EXPECT_EQ(entry->Item, a);
+    EXPECT_EQ(Buffer.Head(), entry);
+    EXPECT_EQ(Buffer.Count(), 2u);
+    EXPECT_EQ(Order(), (std::vector<TWorldItem*>{a, b}));
+    EXPECT_TRUE(a->Locked());
+    EXPECT_TRUE(b->Locked());
+    ExpectLastIsTail();
+}
+
+TEST_F(ScreenBufferTest, NewEntriesAreClearedButForTheirItem) {
+    PScreenEntry entry = Buffer.Add(Item(1));
+    entry->State = 2;
+    entry->Highlighted = true;
+    entry->CheckRealQuad = true;
+    entry->ScreenRect = {1, 2, 3, 4};
+    entry->Material = Material();
+    entry->Normals = std::make_unique<TNormals>();
+    Buffer.Clear();
+    // The freed entry is taken again from the pool: nothing of before may show.
+    entry = Buffer.Add(Item(2));
+    EXPECT_EQ(entry->State, 0);
+    EXPECT_FALSE(entry->Highlighted);
+    EXPECT_FALSE(entry->CheckRealQuad);
+    EXPECT_EQ(entry->ScreenRect, TScreenRect{});
+    EXPECT_EQ(entry->Material, nullptr);
+    EXPECT_EQ(entry->Normals, nullptr);
+    EXPECT_EQ(entry->Next, nullptr);
+}
+
+struct InsertRow {
+    const char* Name;
+    std::vector<int32_t> Priorities; // of the entries already there, in order
+    int32_t Inserted;
+    int Position; // where the new entry ends up
+};
+
+class InsertTest : public ScreenBufferTest, public ::testing::WithParamInterface<InsertRow> {};
+
+TEST_P(InsertTest, TiesGoWhereTheWalkStops) {
+    const InsertRow& row = GetParam();
+    for (int32_t priority : row.Priorities)
+        Buffer.Add(Item(priority));
+    Buffer.RebuildJumpPointers();
+    TStaticItem* item = Item(row.Inserted);
+    PScreenEntry entry = Buffer.Insert(item);
+    EXPECT_EQ(entry->Item, item);
+    EXPECT_TRUE(item->Locked());
+    const std::vector<TWorldItem*> order = Order();
+    ASSERT_EQ(order.size(), row.Priorities.size() + 1);
+    EXPECT_EQ(std::find(order.begin(), order.end(), item) - order.begin(), row.Position);
+    EXPECT_EQ(Buffer.Count(), order.size());
+    ExpectLastIsTail();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ties, InsertTest,
+    ::testing::Values(InsertRow{"Empty", {}, 5, 0}, InsertRow{"BelowTheHead", {3, 4}, 2, 0},
+                      InsertRow{"EqualToTheHead", {3, 3, 3}, 3, 1},
+                      // No jump pointer below ten entries: before the run of equals.
+                      InsertRow{"BeforeAnUnpointedRun", {1, 2, 2, 2, 3}, 2, 1},
+                      InsertRow{"AtTheEnd", {1, 2}, 9, 2},
+                      // Ten equal entries: pointers 1 to 9 are passed, so after the last of them.
+                      InsertRow{"AfterTheLastPointerPassed", std::vector<int32_t>(10, 4), 4, 10},
+                      InsertRow{"InsideAPointedRun", {1, 1, 2, 2, 2, 2, 2, 3, 3, 3, 3}, 2, 7},
+                      InsertRow{"BetweenPointers", {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100}, 55, 6}),
+    [](const ::testing::TestParamInfo<InsertRow>& AInfo) { return std::string(AInfo.param.Name); });
+
+TEST_F(ScreenBufferTest, InsertAtTheEndBecomesLastAndAddAppendsAfterIt) {
+    Buffer.Add(Item(1));
+    TStaticItem* inserted = Item(5);
+    Buffer.Insert(inserted);
+    EXPECT_EQ(Buffer.Last()->Item, inserted);
+    TStaticItem* added = Item(6);
+    Buffer.Add(added);
+    EXPECT_EQ(Order().back(), added);
+}
+
+TEST_F(ScreenBufferTest, InsertAfterADeleteRebuildsTheJumpPointersFirst) {
+    std::vector<TStaticItem*> items;
+    for (int i = 0; i < 20; ++i)
+        Buffer.Add(items.emplace_back(Item(i * 10)));
+    Buffer.RebuildJumpPointers();
+    // Position 2 is pointer 1: deleting it leaves a pointer to a freed entry until the rebuild.
+    Buffer.Delete(items[2]);
+    EXPECT_FALSE(Buffer.JumpPointersValid());
+    TStaticItem* item = Item(25);
+    Buffer.Insert(item);
+    EXPECT_TRUE(Buffer.JumpPointersValid());
+    const std::vector<TWorldItem*> order = Order();
+    EXPECT_EQ(order[2], item);
+    EXPECT_EQ(order[3], items[3]);
+    EXPECT_EQ(Buffer.Count(), 20u);
+}
+
+TEST_F(ScreenBufferTest, UpdateSortOrderPlacesTheEntryAfterEveryEqualOne) {
+    TStaticItem* a = Item(1);
+    TStaticItem* b = Item(2);
+    TStaticItem* c = Item(2);
+    TStaticItem* d = Item(3);
+    for (TStaticItem* item : {a, b, c, d})
+        Buffer.Add(item);
+    a->Priority = 2;
+    PScreenEntry entry = Buffer.UpdateSortOrder(a);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->Item, a);
+    EXPECT_EQ(Order(), (std::vector<TWorldItem*>{b, c, a, d}));
+    EXPECT_EQ(Buffer.Count(), 4u);
+}
+
+TEST_F(ScreenBufferTest, UpdateSortOrderOfAnUnchangedItemLeavesTheList) {
+    TStaticItem* a = Item(1);
+    TStaticItem* b = Item(2);
+    TStaticItem* c = Item(3);
+    for (TStaticItem* item : {a, b, c})
+        Buffer.Add(item);
+    PScreenEntry entry = Buffer.Head()->Next;
+    EXPECT_EQ(Buffer.UpdateSortOrder(b), entry);
+    EXPECT_EQ(Order(), (std::vector<TWorldItem*>{a, b, c}));
+    EXPECT_EQ(Buffer.UpdateSortOrder(Item(0)), nullptr);
+}
+
+TEST_F(ScreenBufferTest, UpdateSortOrderMovesTheSecondEntryBeforeTheHead) {
+    // A static lowered below the first cell's terrain: it is second and must come first.
+    TMapCell cell(nullptr, nullptr, 1, 1);
+    cell.Priority = 5;
+    TStaticItem* lowered = Item(6);
+    TStaticItem* other = Item(7);
+    Buffer.Add(&cell);
+    Buffer.Add(lowered);
+    Buffer.Add(other);
+    lowered->Priority = 1;
+    Buffer.UpdateSortOrder(lowered);
+    EXPECT_EQ(Order(), (std::vector<TWorldItem*>{lowered, &cell, other}));
+    EXPECT_EQ(Buffer.Head()->Item, lowered);
+    ExpectLastIsTail();
+    Buffer.Clear();
+}
+
+TEST_F(ScreenBufferTest, UpdateSortOrderKeepsLastOnTheTail) {
+    TStaticItem* a = Item(1);
+    TStaticItem* b = Item(2);
+    TStaticItem* c = Item(3);
+    for (TStaticItem* item : {a, b, c})
+        Buffer.Add(item);
+    c->Priority = 0;
+    Buffer.UpdateSortOrder(c);
+    EXPECT_EQ(Order(), (std::vector<TWorldItem*>{c, a, b}));
+    ExpectLastIsTail();
+    c->Priority = 9;
+    Buffer.UpdateSortOrder(c);
+    EXPECT_EQ(Order(), (std::vector<TWorldItem*>{a, b, c}));
+    ExpectLastIsTail();
+}
+
+TEST_F(ScreenBufferTest, DestroyedItemLosesItsEntryAndTheEntryItsMaterials) {
+    TStaticItem* a = Item(1);
+    TStaticItem* b = Item(2);
+    TStaticItem* c = Item(3);
+    for (TStaticItem* item : {a, b, c})
+        Buffer.Add(item);
+    TMaterial* material = Material();
+    material->AddRef();
+    Buffer.Head()->Next->Material = material;
+    TMaterial* texture = Material();
+    texture->AddRef();
+    Buffer.Head()->Next->TexMaterial = texture;
+
+    Items[1].reset();
+    EXPECT_EQ(Buffer.Count(), 2u);
+    EXPECT_EQ(Order(), (std::vector<TWorldItem*>{a, c}));
+    EXPECT_EQ(material->RefCount(), 1);
+    EXPECT_EQ(texture->RefCount(), 1);
+    material->DelRef();
+    texture->DelRef();
+
+    Items[2].reset();
+    ExpectLastIsTail();
+    Items[0].reset();
+    EXPECT_EQ(Buffer.Count(), 0u);
+    EXPECT_EQ(Buffer.Head(), nullptr);
+    EXPECT_EQ(Buffer.Last(), nullptr);
+}
+
+TEST_F(ScreenBufferTest, DeleteLeavesTheItemLockedAndRegisteredForItsComingDestruction) {
+    TStaticItem* a = Item(1);
+    TStaticItem* b = Item(2);
+    Buffer.Add(a);
+    Buffer.Add(b);
+    Buffer.Delete(a);
+    Buffer.Delete(a);
+    EXPECT_EQ(Buffer.Count(), 1u);
+    EXPECT_TRUE(a->Locked());
+    // Its destroy handler still fires and finds no entry.
+    Items[0].reset();
+    EXPECT_EQ(Order(), (std::vector<TWorldItem*>{b}));
+}
+
+TEST_F(ScreenBufferTest, ItemDeletedButNotDestroyedIsLetGoByClearAndByTheListsEnd) {
+    TStaticItem* kept = Item(1);
+    Buffer.Add(kept);
+    Buffer.Delete(kept);
+    Buffer.Clear();
+    EXPECT_FALSE(kept->Locked());
+
+    auto buffer = std::make_unique<TScreenBuffer>(std::make_unique<TCpuQuadHitTester>());
+    buffer->Add(kept);
+    buffer->Delete(kept);
+    buffer.reset();
+    EXPECT_FALSE(kept->Locked());
+    // Destroying it now must not reach either list.
+    Items[0].reset();
+}
+
+TEST_F(ScreenBufferTest, ClearUnlocksUnregistersReleasesAndRestartsTheSerial) {
+    TStaticItem* a = Item(1);
+    TStaticItem* b = Item(2);
+    Buffer.Add(a);
+    Buffer.Add(b);
+    TMaterial* material = Material();
+    material->AddRef();
+    Buffer.Head()->Material = material;
+    EXPECT_EQ(Buffer.GetSerial(), 0);
+    EXPECT_EQ(Buffer.GetSerial(), 1);
+
+    Buffer.Clear();
+    EXPECT_EQ(Buffer.Count(), 0u);
+    EXPECT_EQ(Buffer.Head(), nullptr);
+    EXPECT_EQ(Buffer.Last(), nullptr);
+    EXPECT_FALSE(a->Locked());
+    EXPECT_FALSE(b->Locked());
+    EXPECT_EQ(material->RefCount(), 1);
+    EXPECT_EQ(Buffer.GetSerial(), 0);
+    material->DelRef();
+    // No handler left: a later destruction does not reach the buffer.
+    Buffer.Add(b);
+    Items[0].reset();
+    EXPECT_EQ(Buffer.Count(), 1u);
+}
+
+class FindTest : public ScreenBufferTest {
+protected:
+    PScreenEntry Shown(const TScreenRect& ARect, int32_t AState = 0) {
+        PScreenEntry entry = Buffer.Add(Item(int32_t(Buffer.Count())));
+        entry->ScreenRect = ARect;
+        entry->State = AState;
+        entry->Material = new TSimpleMaterial(Factory, Opaque(ARect.Width(), ARect.Height()));
+        return entry;
+    }
+};
+
+TEST_F(FindTest, RectanglesLeaveOutTheirRightAndBottomEdges) {
+    PScreenEntry entry = Shown({10, 20, 30, 40});
+    struct Row {
+        int X, Y;
+        bool Hit;
+    };
+    for (const Row& row : {Row{10, 20, true}, Row{29, 39, true}, Row{30, 25, false}, Row{15, 40, false},
+                           Row{9, 25, false}, Row{15, 19, false}})
+        EXPECT_EQ(Buffer.Find(QPoint(row.X, row.Y)), row.Hit ? entry : nullptr) << row.X << "," << row.Y;
+}
+
+TEST_F(FindTest, TheLastHitInDrawOrderWinsAndOnlyShownEntriesCount) {
+    PScreenEntry below = Shown({0, 0, 20, 20});
+    PScreenEntry above = Shown({10, 10, 30, 30});
+    Shown({0, 0, 40, 40}, 1);
+    Shown({0, 0, 40, 40}, 2);
+    EXPECT_EQ(Buffer.Find(QPoint(15, 15)), above);
+    EXPECT_EQ(Buffer.Find(QPoint(5, 5)), below);
+    EXPECT_EQ(Buffer.Find(QPoint(35, 35)), nullptr);
+}
+
+TEST_F(FindTest, MaterialsAreTestedRelativeToTheRectangle) {
+    QImage picture = Opaque(8, 8);
+    picture.setPixel(3, 4, qRgba(0, 0, 0, 0));
+    PScreenEntry entry = Shown({100, 200, 108, 208});
+    entry->Material->DelRef();
+    entry->Material = new TSimpleMaterial(Factory, picture);
+    EXPECT_EQ(Buffer.Find(QPoint(103, 204)), nullptr);
+    EXPECT_EQ(Buffer.Find(QPoint(104, 204)), entry);
+    entry->Material->DelRef();
+    entry->Material = nullptr;
+    EXPECT_EQ(Buffer.Find(QPoint(104, 204)), nullptr);
+}
+
+TEST_F(FindTest, DiamondEntriesAreTestedByTheirRealQuad) {
+    PScreenEntry entry = Shown({0, 0, 44, 44});
+    entry->CheckRealQuad = true;
+    entry->RealQuad = {QPoint(22, 0), QPoint(44, 22), QPoint(22, 44), QPoint(0, 22)};
+    EXPECT_EQ(Buffer.Find(QPoint(22, 22)), entry);
+    // Inside the rectangle and on the picture, outside the diamond.
+    EXPECT_EQ(Buffer.Find(QPoint(2, 2)), nullptr);
+}
+
+} // namespace
