@@ -3,7 +3,151 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <algorithm>
+#include <stdexcept>
 #include <utility>
+
+namespace {
+
+// A fixed mix of the inputs: the generated world depends on nothing else.
+uint32_t mix(uint32_t AX, uint32_t AY, uint32_t ASeed, uint32_t ASalt) {
+    uint64_t value = (uint64_t(AX) << 32 | AY) ^ (uint64_t(ASeed) * 0x9E3779B97F4A7C15ull) ^ (uint64_t(ASalt) << 56);
+    value ^= value >> 33;
+    value *= 0xFF51AFD7ED558CCDull;
+    value ^= value >> 33;
+    value *= 0xC4CEB9FE1A85EC53ull;
+    value ^= value >> 33;
+    return uint32_t(value);
+}
+
+// Up 0, 1, ..., APeriod - 1 and down again.
+int triangle(int AValue, int APeriod) {
+    const int phase = AValue % (2 * APeriod);
+    return phase < APeriod ? phase : 2 * APeriod - 1 - phase;
+}
+
+uint16_t u16At(const QByteArray& ABytes, qsizetype AOffset) {
+    if (AOffset + 2 > ABytes.size())
+        return 0;
+    return uint16_t(uint8_t(ABytes[AOffset]) | uint8_t(ABytes[AOffset + 1]) << 8);
+}
+
+int8_t s8At(const QByteArray& ABytes, qsizetype AOffset) {
+    return AOffset < ABytes.size() ? int8_t(ABytes[AOffset]) : 0;
+}
+
+TestWorld::Static identityAt(const QByteArray& APayload) {
+    return TestWorld::Static{u16At(APayload, 0), u16At(APayload, 2), s8At(APayload, 4), u16At(APayload, 5),
+                             u16At(APayload, 7)};
+}
+
+} // namespace
+
+TestWorld::TestWorld(uint16_t AWidth, uint16_t AHeight, uint32_t ASeed, uint16_t AStaticTiles)
+    : FWidth(AWidth), FHeight(AHeight), FCells(size_t(AWidth) * AHeight * 64),
+      FStatics(size_t(AWidth) * AHeight) {
+    if (AWidth == 0 || AHeight == 0 || AWidth >= 8192 || AHeight >= 8192 || AStaticTiles == 0)
+        throw std::invalid_argument("a test world needs 1 to 8191 blocks per side and some static tiles");
+    const uint32_t cellWidth = uint32_t(AWidth) * 8;
+    const uint32_t cellHeight = uint32_t(AHeight) * 8;
+    for (uint32_t y = 0; y < cellHeight; ++y)
+        for (uint32_t x = 0; x < cellWidth; ++x) {
+            Cell& cell = FCells[size_t(y) * cellWidth + x];
+            cell.TileID = uint16_t(3 + mix(x, y, ASeed, 1) % 4);
+            // Two slow triangle waves: slopes of one step per cell with flat ridges between.
+            cell.Z = int8_t(triangle(int(x + ASeed % 7), 6) + triangle(int(y), 5) - 5);
+            const uint32_t statics = mix(x, y, ASeed, 2) % 4;
+            for (uint32_t i = 0; i < statics; ++i) {
+                const uint32_t hash = mix(x, y, ASeed, 3 + i);
+                Static item;
+                item.X = uint16_t(x);
+                item.Y = uint16_t(y);
+                item.TileID = uint16_t(hash % AStaticTiles);
+                item.Z = int8_t(cell.Z + int(hash >> 8) % 12);
+                item.Hue = (hash >> 16) % 3 == 0 ? uint16_t(1 + (hash >> 20) % 8) : 0;
+                FStatics[BlockIndex(uint16_t(x / 8), uint16_t(y / 8))].push_back(item);
+            }
+        }
+}
+
+TestWorld::Cell& TestWorld::CellAt(uint16_t AX, uint16_t AY) {
+    return FCells.at(size_t(AY) * FWidth * 8 + AX);
+}
+
+const TestWorld::Cell& TestWorld::CellAt(uint16_t AX, uint16_t AY) const {
+    return FCells.at(size_t(AY) * FWidth * 8 + AX);
+}
+
+std::vector<TestWorld::Static>& TestWorld::BlockStatics(uint16_t ABlockX, uint16_t ABlockY) {
+    return FStatics.at(BlockIndex(ABlockX, ABlockY));
+}
+
+const std::vector<TestWorld::Static>& TestWorld::BlockStatics(uint16_t ABlockX, uint16_t ABlockY) const {
+    return FStatics.at(BlockIndex(ABlockX, ABlockY));
+}
+
+std::vector<TestWorld::Static> TestWorld::StaticsAt(uint16_t AX, uint16_t AY) const {
+    std::vector<Static> statics;
+    for (const Static& item : BlockStatics(AX / 8, AY / 8))
+        if (item.X == AX && item.Y == AY)
+            statics.push_back(item);
+    return statics;
+}
+
+QByteArray TestWorld::BlockRecord(uint16_t ABlockX, uint16_t ABlockY) const {
+    QByteArray record = ServerPacket::U16(ABlockX) + ServerPacket::U16(ABlockY) + ServerPacket::U32(0);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const Cell& cell = CellAt(uint16_t(ABlockX * 8 + x), uint16_t(ABlockY * 8 + y));
+            record += ServerPacket::U16(cell.TileID) + ServerPacket::U8(uint8_t(cell.Z));
+        }
+    const std::vector<Static>& statics = BlockStatics(ABlockX, ABlockY);
+    record += ServerPacket::U16(uint16_t(statics.size()));
+    for (const Static& item : statics)
+        record += ServerPacket::U16(item.TileID) + ServerPacket::U8(uint8_t(item.X % 8)) +
+                  ServerPacket::U8(uint8_t(item.Y % 8)) + ServerPacket::U8(uint8_t(item.Z)) + ServerPacket::U16(item.Hue);
+    return record;
+}
+
+std::vector<TestWorld::Static>::iterator TestWorld::Find(const Static& AIdentity) {
+    std::vector<Static>& statics = BlockStatics(AIdentity.X / 8, AIdentity.Y / 8);
+    return std::find(statics.begin(), statics.end(), AIdentity);
+}
+
+QByteArray TestWorld::Apply(uint8_t AId, const QByteArray& APayload) {
+    const uint32_t cellWidth = uint32_t(FWidth) * 8;
+    const uint32_t cellHeight = uint32_t(FHeight) * 8;
+    const Static identity = identityAt(APayload);
+    if (identity.X >= cellWidth || identity.Y >= cellHeight)
+        return {};
+    if (AId == 0x06) {
+        Cell& cell = CellAt(identity.X, identity.Y);
+        cell.Z = s8At(APayload, 4);
+        cell.TileID = u16At(APayload, 5);
+        return APayload;
+    }
+    if (AId == 0x07) {
+        BlockStatics(identity.X / 8, identity.Y / 8).push_back(identity);
+        return APayload;
+    }
+    const auto found = Find(identity);
+    if (found == BlockStatics(identity.X / 8, identity.Y / 8).end())
+        return {};
+    switch (AId) {
+    case 0x08: BlockStatics(identity.X / 8, identity.Y / 8).erase(found); return APayload;
+    case 0x09: found->Z = s8At(APayload, 9); return APayload;
+    case 0x0A: {
+        Static moved = *found;
+        BlockStatics(identity.X / 8, identity.Y / 8).erase(found);
+        moved.X = uint16_t(std::min<uint32_t>(u16At(APayload, 9), cellWidth - 1));
+        moved.Y = uint16_t(std::min<uint32_t>(u16At(APayload, 11), cellHeight - 1));
+        BlockStatics(moved.X / 8, moved.Y / 8).push_back(moved);
+        return APayload;
+    }
+    case 0x0B: found->Hue = u16At(APayload, 9); return APayload;
+    default: return {};
+    }
+}
 
 QByteArray ServerPacket::U8(uint8_t AValue) { return QByteArray(1, char(AValue)); }
 
@@ -137,6 +281,29 @@ int TestMapServer::CountReceived(uint8_t AId, int ASubId) const {
         if (packet.Id == AId && (ASubId < 0 || packet.SubId() == ASubId))
             ++count;
     return count;
+}
+
+TestWorld& TestMapServer::ServeWorld(uint16_t AWidth, uint16_t AHeight, uint32_t ASeed) {
+    FWorld = std::make_unique<TestWorld>(AWidth, AHeight, ASeed);
+    SetHandler(0x04, [](TestMapServer& AServer, const Packet& APacket) {
+        const QByteArray request = APacket.Payload();
+        QByteArray blocks;
+        for (qsizetype offset = 0; offset + 4 <= request.size(); offset += 4) {
+            const uint16_t x = u16At(request, offset);
+            const uint16_t y = u16At(request, offset + 2);
+            if (x < AServer.FWorld->Width() && y < AServer.FWorld->Height())
+                blocks += AServer.FWorld->BlockRecord(x, y);
+        }
+        if (!blocks.isEmpty())
+            AServer.Send(ServerPacket::Variable(0x04, blocks));
+    });
+    for (uint8_t id = 0x06; id <= 0x0B; ++id)
+        SetHandler(id, [id](TestMapServer& AServer, const Packet& APacket) {
+            const QByteArray change = AServer.FWorld->Apply(id, APacket.Payload());
+            if (!change.isEmpty())
+                AServer.Send(ServerPacket::Fixed(id, change));
+        });
+    return *FWorld;
 }
 
 TestMapServer::Connection* TestMapServer::Newest() const {

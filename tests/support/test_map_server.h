@@ -14,6 +14,57 @@
 class QTcpServer;
 class QTcpSocket;
 
+// A small map generated from a seed, as the test server holds it: terrain and statics of every
+// cell, served as block records and changed by the client's edit packets. The same seed always
+// gives the same world.
+class TestWorld {
+public:
+    struct Cell {
+        uint16_t TileID = 0;
+        int8_t Z = 0;
+    };
+    struct Static {
+        uint16_t X = 0;
+        uint16_t Y = 0;
+        int8_t Z = 0;
+        uint16_t TileID = 0; // static number, without $4000
+        uint16_t Hue = 0;
+        bool operator==(const Static&) const = default;
+    };
+
+    // Terrain tiles 3 to 6 on slopes of up to 4 steps, 0 to 3 statics per cell with tile numbers
+    // below AStaticTiles.
+    TestWorld(uint16_t AWidth, uint16_t AHeight, uint32_t ASeed = 1, uint16_t AStaticTiles = 32);
+
+    uint16_t Width() const { return FWidth; }
+    uint16_t Height() const { return FHeight; }
+    Cell& CellAt(uint16_t AX, uint16_t AY);
+    const Cell& CellAt(uint16_t AX, uint16_t AY) const;
+    // The statics of a block in the order its record lists them.
+    std::vector<Static>& BlockStatics(uint16_t ABlockX, uint16_t ABlockY);
+    const std::vector<Static>& BlockStatics(uint16_t ABlockX, uint16_t ABlockY) const;
+    // The statics standing on one cell, in record order.
+    std::vector<Static> StaticsAt(uint16_t AX, uint16_t AY) const;
+
+    // One block record of packet $04: X, Y, the 196-byte map block (header 0), the static count
+    // and the 7-byte static records.
+    QByteArray BlockRecord(uint16_t ABlockX, uint16_t ABlockY) const;
+    // Applies an edit packet of the client ($06 to $0B, payload only) and returns the payload of
+    // the change packet that the server sends back, or nothing when the edit changes nothing
+    // (a cell outside the map, no static with that identity).
+    QByteArray Apply(uint8_t AId, const QByteArray& APayload);
+
+private:
+    size_t BlockIndex(uint16_t ABlockX, uint16_t ABlockY) const { return size_t(ABlockY) * FWidth + ABlockX; }
+    // The first static of (X, Y) with that altitude, tile and hue.
+    std::vector<Static>::iterator Find(const Static& AIdentity);
+
+    uint16_t FWidth;
+    uint16_t FHeight;
+    std::vector<Cell> FCells; // row by row in cells
+    std::vector<std::vector<Static>> FStatics; // per block, row by row in blocks
+};
+
 // Server packets written byte by byte from the framing (id, for variable lengths a 32-bit LE
 // total length, payload), independent of the client's own packet classes.
 struct ServerPacket {
@@ -109,6 +160,13 @@ public:
     // A client sent an id it never sends or a length out of range; what followed was dropped.
     bool FramingError() const { return FFramingError; }
 
+    // Serves a generated world: answers block requests ($04) with one $04 packet holding the
+    // requested blocks that lie inside it, and applies the edit packets ($06 to $0B), sending the
+    // change back as the same packet id. Replaces the handlers of those ids. Returns the world,
+    // which the server owns, so that tests can compare with it.
+    TestWorld& ServeWorld(uint16_t AWidth, uint16_t AHeight, uint32_t ASeed = 1);
+    TestWorld* World() const { return FWorld.get(); }
+
 private:
     struct Connection {
         QPointer<QTcpSocket> Socket;
@@ -130,4 +188,5 @@ private:
     bool FAutoLogin = false;
     uint32_t FProtocolVersion = 6;
     LoginReply FLoginReply;
+    std::unique_ptr<TestWorld> FWorld;
 };

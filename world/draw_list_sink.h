@@ -1,0 +1,36 @@
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+
+class TWorldItem;
+
+// What the landscape needs of the draw list it fills: emptying it (which restarts its serial
+// numbers), handing out the next serial number, and appending an item at the end. The draw list
+// lives in a higher layer; TDrawListAdapter wraps any class with these three operations.
+class TDrawListSink {
+public:
+    virtual ~TDrawListSink() = default;
+    virtual void Clear() = 0;
+    virtual int32_t GetSerial() = 0;
+    virtual void Add(TWorldItem* AItem) = 0;
+};
+
+template <class TBuffer>
+concept DrawListLike = requires(TBuffer& ABuffer, TWorldItem* AItem) {
+    ABuffer.Clear();
+    { ABuffer.GetSerial() } -> std::convertible_to<int32_t>;
+    ABuffer.Add(AItem);
+};
+
+// Fills a draw list of another layer (the renderer's screen buffer) through the sink interface.
+template <DrawListLike TBuffer> class TDrawListAdapter final : public TDrawListSink {
+public:
+    explicit TDrawListAdapter(TBuffer& ABuffer) : FBuffer(ABuffer) {}
+    void Clear() override { FBuffer.Clear(); }
+    int32_t GetSerial() override { return int32_t(FBuffer.GetSerial()); }
+    void Add(TWorldItem* AItem) override { FBuffer.Add(AItem); }
+
+private:
+    TBuffer& FBuffer;
+};

@@ -1,0 +1,169 @@
+#include "gamedata/data_file_error.h"
+#include "net/enhanced_memory_stream.h"
+#include "platform/logger.h"
+#include "platform/tile_id_list.h"
+#include "world/landscape.h"
+#include "world/map_cell.h"
+#include "world/static_item.h"
+
+#include <QFile>
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kFirstStaticID = 0x4000;
+constexpr int32_t kWriteAreaSize = 8;
+
+// The draw order of CompareWorldItems folded into two integers, so that the sort compares keys
+// held in the array instead of following pointers to the items: X, Y, Priority, map cells before
+// everything else, PrioritySolver. Signed fields are offset into unsigned order.
+struct TDrawKey {
+    uint64_t High;
+    uint64_t Low;
+    TWorldItem* Item;
+
+    explicit TDrawKey(TWorldItem* AItem)
+        : High(uint64_t(AItem->X()) << 48 | uint64_t(AItem->Y()) << 32 |
+               (uint32_t(AItem->Priority) ^ 0x80000000u)),
+          Low(uint64_t(AItem->Kind() == TWorldItemKind::MapCell ? 0 : 1) << 32 |
+              (uint32_t(AItem->PrioritySolver) ^ 0x80000000u)),
+          Item(AItem) {}
+
+    bool operator<(const TDrawKey& AOther) const {
+        return High != AOther.High ? High < AOther.High : Low < AOther.Low;
+    }
+};
+
+// The offsets 0 to ALength from AStart whose coordinate, wrapping at 16 bits, lies below ALimit:
+// at most two runs, since the coordinate wraps at most once. Offsets outside the map would find
+// nothing, and a range over every 16-bit coordinate would otherwise take four billion steps.
+struct TRun {
+    uint32_t First;
+    uint32_t Last;
+};
+
+std::vector<TRun> runsInsideMap(uint16_t AStart, uint16_t ALength, uint16_t ALimit) {
+    std::vector<TRun> runs;
+    auto add = [&](uint32_t AFirst, uint32_t ALast) {
+        ALast = std::min<uint32_t>(ALast, ALength);
+        if (AFirst <= ALast)
+            runs.push_back({AFirst, ALast});
+    };
+    if (AStart < ALimit)
+        add(0, uint32_t(ALimit - 1 - AStart));
+    const uint32_t wrap = 65536u - AStart;
+    if (ALimit > 0)
+        add(wrap, wrap + ALimit - 1);
+    return runs;
+}
+
+} // namespace
+
+void TLandscape::UpdateWriteMap(TEnhancedMemoryStream& ABuffer) {
+    const uint32_t classes = LogClasses({0, 12});
+    const QString method = QStringLiteral("TLandscape.UpdateWriteMap");
+    Logger().EnterMethod(classes, method);
+    const uint16_t count = ABuffer.ReadWord();
+    Logger().Send(classes, QStringLiteral("AreaCount"), int64_t(count));
+
+    if (count > 0) {
+        FWriteMap.SetAll(false);
+        for (uint32_t i = 0; i < count; ++i) {
+            // A list that the stream cuts short ends there; the areas read so far count.
+            if (ABuffer.GetSize() - ABuffer.GetPosition() < kWriteAreaSize)
+                break;
+            const uint16_t x1 = ABuffer.ReadWord();
+            const uint16_t y1 = ABuffer.ReadWord();
+            const uint16_t x2 = ABuffer.ReadWord();
+            const uint16_t y2 = ABuffer.ReadWord();
+            if (x2 < x1 || y2 < y1 || x1 >= FCellWidth || y1 >= FCellHeight)
+                continue;
+            // Cut to the map first: one area over every 16-bit cell would otherwise take 4.3
+            // billion steps. Each column of the area is one run of the column-major bit set.
+            const uint32_t lastX = std::min<uint32_t>(x2, FCellWidth - 1u);
+            const uint32_t lastY = std::min<uint32_t>(y2, FCellHeight - 1u);
+            for (uint32_t x = x1; x <= lastX; ++x)
+                FWriteMap.SetRange(uint64_t(x) * FCellHeight + y1, lastY - y1 + 1, true);
+        }
+    } else {
+        FWriteMap.SetAll(true);
+    }
+
+    Logger().Send(classes, QStringLiteral("WriteMap @ 0,0"), FWriteMap.Get(0));
+    UpdateAllBlockAccess();
+    Logger().ExitMethod(classes, method);
+}
+
+void TLandscape::LoadNoDrawMap(const QString& AFileName) {
+    QFile file(AFileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EDataFileError(AFileName, EDataFileError::kNoOffset, file.errorString());
+    const QByteArray text = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw EDataFileError(AFileName, EDataFileError::kNoOffset, file.errorString());
+
+    const int64_t size = int64_t(FDrawMap.Size());
+    for (const TTileIdRange& range : ParseTileIdList(text)) {
+        const int64_t offset = range.Kind == 'S' ? kFirstStaticID : 0;
+        // Cut to the map before the run: "T0-2147483647" would otherwise be two billion steps.
+        const int64_t first = std::max<int64_t>(range.First + offset, 0);
+        const int64_t last = std::min<int64_t>(range.Last + offset, size - 1);
+        if (last >= first)
+            FDrawMap.SetRange(uint64_t(first), uint64_t(last - first + 1), false);
+    }
+}
+
+bool TLandscape::IsTileDrawn(int32_t ATileID) const {
+    // Tiles that this client's game data does not cover have no bit and are drawn.
+    return ATileID < 0 || uint64_t(ATileID) >= FDrawMap.Size() || FDrawMap.Get(uint64_t(ATileID));
+}
+
+void TLandscape::FillDrawList(TDrawListSink& AScreenBuffer, uint16_t AX, uint16_t AY, uint16_t AWidth,
+                              uint16_t AHeight, bool ADrawMap, bool ADrawStatics, bool ADrawNoDrawTiles,
+                              const TWorldItemList* AAdditionalTiles) {
+    AScreenBuffer.Clear();
+
+    // The coordinates wrap at 16 bits as the caller's do; only the cells inside the map are
+    // visited, in the order of the whole range.
+    const std::vector<TRun> columns = runsInsideMap(AX, AWidth, FCellWidth);
+    const std::vector<TRun> rows = runsInsideMap(AY, AHeight, FCellHeight);
+    size_t cells = 0;
+    for (const TRun& column : columns)
+        for (const TRun& row : rows)
+            cells += size_t(column.Last - column.First + 1) * (row.Last - row.First + 1);
+    std::vector<TDrawKey> keys;
+    keys.reserve(std::min<size_t>(cells, size_t(1) << 20) * 3);
+
+    for (const TRun& column : columns)
+        for (uint32_t i = column.First; i <= column.Last; ++i) {
+            const uint16_t x = uint16_t(AX + i);
+            for (const TRun& row : rows)
+                for (uint32_t j = row.First; j <= row.Last; ++j) {
+                    const uint16_t y = uint16_t(AY + j);
+                    if (ADrawMap)
+                        if (TMapCell* cell = GetMapCell(x, y);
+                            cell && (ADrawNoDrawTiles || IsTileDrawn(cell->GetTileID()))) {
+                            cell->Priority = GetAverageAltitude(*cell);
+                            cell->PriorityBonus = 0;
+                            cell->PrioritySolver = 0;
+                            keys.emplace_back(cell);
+                        }
+                    if (ADrawStatics)
+                        if (TStaticItemList* list = GetStaticList(x, y))
+                            for (TStaticItem* item : *list)
+                                if (ADrawNoDrawTiles || IsTileDrawn(kFirstStaticID + item->GetTileID())) {
+                                    item->UpdatePriorities(FStaticTiles, AScreenBuffer.GetSerial());
+                                    keys.emplace_back(item);
+                                }
+                }
+        }
+    if (AAdditionalTiles)
+        for (TWorldItem* item : *AAdditionalTiles)
+            keys.emplace_back(item);
+
+    // Stable, so that items that neither comes first in the draw order keep the order visited.
+    std::stable_sort(keys.begin(), keys.end());
+    for (const TDrawKey& key : keys)
+        AScreenBuffer.Add(key.Item);
+}
