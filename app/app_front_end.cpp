@@ -1,8 +1,11 @@
 #include "app/app_front_end.h"
 
-#include "app/placeholder_main_window.h"
+#include "gamedata/game_resource_manager.h"
+#include "gamedata/resource_manager.h"
 #include "net/dm_network.h"
 #include "ui/frm_initialize.h"
+#include "ui/frm_main.h"
+#include "world/landscape.h"
 #include "ui/frm_login.h"
 #include "ui/modal_dialogs.h"
 
@@ -83,14 +86,27 @@ void TAppFrontEnd::EndModalWait() {
         frmInitialize->EndModalWait();
 }
 
-// The game resources and the landscape come with their own modules; until then a login opens the
-// main window without map data.
-void TAppFrontEnd::CreateGameResources(const QString&) {}
-void TAppFrontEnd::CreateLandscape(uint16_t, uint16_t) {}
-void TAppFrontEnd::UpdateWriteMap(TEnhancedMemoryStream&) {}
+void TAppFrontEnd::CreateGameResources(const QString& ADataDir) { ::CreateGameResources(ADataDir); }
+
+void TAppFrontEnd::CreateLandscape(uint16_t AWidth, uint16_t AHeight) {
+    GameResources->CreateLandscape(AWidth, AHeight);
+}
+
+void TAppFrontEnd::UpdateWriteMap(TEnhancedMemoryStream& AStream) {
+    GameResources->LandscapeAs<TLandscape>()->UpdateWriteMap(AStream);
+}
 
 void TAppFrontEnd::CreateWindows() {
-    frmMain = std::make_unique<TPlaceholderMainWindow>(dmNetwork ? dmNetwork->Username() : QString(), &checkClose);
+    TfrmMainContext context;
+    context.Landscape = GameResources->LandscapeAs<TLandscape>();
+    context.GameResources = GameResources.get();
+    context.Resources = ResourceManager.get();
+    context.Send = [](std::unique_ptr<TPacket> APacket) { dmNetwork->Send(std::move(APacket)); };
+    context.Disconnect = [] { dmNetwork->Disconnect(); };
+    context.CheckClose = &checkClose;
+    context.Username = dmNetwork->Username();
+    context.AccessLevel = [] { return dmNetwork->AccessLevel(); };
+    frmMain = std::make_unique<TfrmMain>(context);
 }
 
 void TAppFrontEnd::ShowMainWindow() {
@@ -100,6 +116,10 @@ void TAppFrontEnd::ShowMainWindow() {
 
 QObject* TAppFrontEnd::MainWindow() const { return frmMain.get(); }
 
-void TAppFrontEnd::FreeSession() { frmMain.reset(); }
+void TAppFrontEnd::FreeSession() {
+    frmMain.reset();
+    // The landscape goes with the game resources, after the windows that show it.
+    FreeGameResources();
+}
 
 void TAppFrontEnd::RejectModalDialogs() { ::RejectModalDialogs(); }

@@ -6,7 +6,7 @@
 
 class TfrmLogin;
 class TfrmInitialize;
-class TPlaceholderMainWindow;
+class TfrmMain;
 
 // The windows and game data of a login for the connection module: the login dialog, the status
 // window and the state built after a login.
@@ -41,5 +41,5 @@ public:
 private:
     std::unique_ptr<TfrmLogin> frmLogin;
     std::unique_ptr<TfrmInitialize> frmInitialize;
-    std::unique_ptr<TPlaceholderMainWindow> frmMain;
+    std::unique_ptr<TfrmMain> frmMain;
 };

@@ -1,6 +1,7 @@
 #include "app/program_startup.h"
 
 #include "app/app_front_end.h"
+#include "gamedata/game_resource_manager.h"
 #include "gamedata/resource_manager.h"
 #include "net/dm_network.h"
 #include "net/ipc_channel.h"
@@ -11,6 +12,7 @@
 #include "platform/message_dialog.h"
 #include "platform/program_end.h"
 #include "ui/application.h"
+#include "world/landscape.h"
 
 #include <memory>
 
@@ -48,6 +50,8 @@ int RunProgram(QCoreApplication& AApplication, const TStartupParts& AParts) {
         return 1;
     }
 
+    InstallLandscapeFactory();
+
     // Nothing before this point asks for the per-user configuration folder.
     QCoreApplication::setApplicationName(GetProductAppName());
     QCoreApplication::setApplicationVersion(QStringLiteral(VELLMAR_VERSION));
@@ -68,6 +72,7 @@ int RunProgram(QCoreApplication& AApplication, const TStartupParts& AParts) {
     // Shut-down runs in the reverse order of start-up; the windows go last, with the data module.
     // Their receivers then find the tables already empty.
     FinalizeResourceManager();
+    FreeGameResources();
     FinalizeLogger();
     FinalizePacketHandlers();
     FinalizeAdminPacketHandlers();

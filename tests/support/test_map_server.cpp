@@ -247,7 +247,7 @@ TestMapServer::~TestMapServer() {
         }
 }
 
-bool TestMapServer::Listen() { return FServer->listen(QHostAddress::LocalHost, 0); }
+bool TestMapServer::Listen(uint16_t APort) { return FServer->listen(QHostAddress::LocalHost, APort); }
 
 uint16_t TestMapServer::Port() const { return FServer->serverPort(); }
 

@@ -131,7 +131,7 @@ public:
     ~TestMapServer() override;
 
     // Listens on 127.0.0.1 and a port that the system picks.
-    bool Listen();
+    bool Listen(uint16_t APort = 0);
     uint16_t Port() const;
     // Stops listening, so that the port refuses new connections; open connections stay.
     void StopListening();
