@@ -156,6 +156,9 @@ void TfrmLogin::CreateControls() {
     connectionLayout->addWidget(lblPassword, 2, 1);
     connectionLayout->addWidget(edPassword, 2, 2, 1, 2);
     connectionLayout->setColumnStretch(2, 1);
+    // The client size is fixed: tight spacing leaves the word-wrapped data hint its four lines.
+    connectionLayout->setContentsMargins(6, 2, 6, 4);
+    connectionLayout->setVerticalSpacing(3);
 
     gbData = new QGroupBox(QStringLiteral("Файлы данных"), this);
     gbData->setObjectName(QStringLiteral("gbData"));
@@ -176,6 +179,8 @@ void TfrmLogin::CreateControls() {
     dataLayout->addWidget(lblData, 0, 0, 1, 2);
     dataLayout->addWidget(edData, 1, 0);
     dataLayout->addWidget(btnBrowseData, 1, 1);
+    dataLayout->setContentsMargins(6, 2, 6, 4);
+    dataLayout->setVerticalSpacing(3);
 
     gbActions = new QGroupBox(this);
     gbActions->setObjectName(QStringLiteral("gbActions"));
