@@ -3,6 +3,7 @@
 #include "gamedata/data_file_error.h"
 #include "gamedata/hue_provider.h"
 #include "gamedata/indexed_mul_provider.h"
+#include "support/raw_mul_provider.h"
 #include "gamedata/tiledata_provider.h"
 
 #include <QBuffer>
@@ -13,29 +14,6 @@
 #include <exception>
 
 namespace {
-
-// A record that is its entry's bytes, so that every entry of a hostile index is looked up.
-class TRawRecord : public TMulBlock {
-public:
-    explicit TRawRecord(QByteArray ABytes) : TMulBlock(TWithoutDestroyList{}), Bytes(std::move(ABytes)) {}
-    std::unique_ptr<TMulBlock> Clone() const override { return std::make_unique<TRawRecord>(Bytes); }
-    int32_t GetSize() override { return static_cast<int32_t>(Bytes.size()); }
-    void Write(QIODevice& AData) const override { AData.write(Bytes); }
-    QByteArray Bytes;
-};
-
-class TRawProvider : public TIndexedMulProvider {
-public:
-    using TIndexedMulProvider::TIndexedMulProvider;
-
-protected:
-    std::unique_ptr<TMulBlock> GetData(int32_t AID, const TGenericIndex& AIndex) override {
-        auto record =
-            std::make_unique<TRawRecord>(AIndex.IsPresent() ? ReadDataBytes(AIndex.Offset, AIndex.Size) : QByteArray());
-        record->ID = AID;
-        return record;
-    }
-};
 
 // The input: a control byte, then four parts cut at the next "|||" (tile data, hues, index, data).
 struct Parts {

@@ -1,5 +1,6 @@
 #include "gamedata/data_file_error.h"
 #include "gamedata/indexed_mul_provider.h"
+#include "support/raw_mul_provider.h"
 #include "support/game_data_writer.h"
 
 #include <QBuffer>
@@ -9,30 +10,6 @@
 namespace {
 
 using namespace SyntheticGameData;
-
-// A record that is just its bytes.
-class TRawRecord : public TMulBlock {
-public:
-    explicit TRawRecord(QByteArray ABytes) : TMulBlock(TWithoutDestroyList{}), Bytes(std::move(ABytes)) {}
-    std::unique_ptr<TMulBlock> Clone() const override { return std::make_unique<TRawRecord>(Bytes); }
-    int32_t GetSize() override { return static_cast<int32_t>(Bytes.size()); }
-    void Write(QIODevice& AData) const override { AData.write(Bytes); }
-    QByteArray Bytes;
-};
-
-// The smallest indexed provider: a record is the entry's bytes.
-class TRawProvider : public TIndexedMulProvider {
-public:
-    using TIndexedMulProvider::TIndexedMulProvider;
-
-protected:
-    std::unique_ptr<TMulBlock> GetData(int32_t AID, const TGenericIndex& AIndex) override {
-        auto record =
-            std::make_unique<TRawRecord>(AIndex.IsPresent() ? ReadDataBytes(AIndex.Offset, AIndex.Size) : QByteArray());
-        record->ID = AID;
-        return record;
-    }
-};
 
 // The two files in memory, with the provider over them.
 struct Files {

@@ -5,6 +5,7 @@
 #include "platform/message_dialog.h"
 #include "platform/program_end.h"
 #include "support/fake_tcp_client.h"
+#include "support/global_test_state.h"
 #include "support/recording_front_end.h"
 
 #include <QCoreApplication>
@@ -44,13 +45,10 @@ struct Dispatch {
 
 // One client session against a fake socket and a recording front end, from creation on.
 struct Harness {
-    Harness() {
-        InitializeAdminPacketHandlers();
-        InitializePacketHandlers();
-        ResetProgramEndRequest();
-        previousDialogs = SetMessageDialogHandler([this](TMessageKind kind, const QString& caption, const QString& text) {
-            dialogs << QStringLiteral("%1|%2|%3").arg(kind == TMessageKind::Error ? "error" : "warning", caption, text);
-        });
+    Harness()
+        : globals([this](TMessageKind kind, const QString& caption, const QString& text) {
+              dialogs << QStringLiteral("%1|%2|%3").arg(kind == TMessageKind::Error ? "error" : "warning", caption, text);
+          }) {
         input.Host = QStringLiteral("localhost");
         input.Port = 2597;
         input.Username = QStringLiteral("admin");
@@ -64,14 +62,7 @@ struct Harness {
         frontEnd.onCancel = [this](QObject* dialog) { network->CheckClose(dialog); };
         network->DataModuleCreate();
     }
-    ~Harness() {
-        network.reset();
-        FinalizePacketHandlers();
-        FinalizeAdminPacketHandlers();
-        SetMessageDialogHandler(std::move(previousDialogs));
-        SetMaxPacketSize(kDefaultMaxPacketSize);
-        ResetProgramEndRequest();
-    }
+    ~Harness() { network.reset(); }
 
     void connectAndLogIn() {
         client->RaiseConnect();
@@ -88,12 +79,13 @@ struct Harness {
         }));
     }
 
+    QStringList dialogs;
+    // Declared first: it outlives the connection module, whose destructor still unregisters.
+    GlobalTestState globals;
     TLoginInput input;
     RecordingFrontEnd frontEnd;
     FakeTcpClient* client = nullptr;
     std::unique_ptr<TdmNetwork> network;
-    QStringList dialogs;
-    TMessageDialogHandler previousDialogs;
     std::vector<Dispatch> dispatched;
     int64_t now = 1'000'000'000;
 };

@@ -5,6 +5,7 @@
 #include "platform/message_dialog.h"
 #include "platform/program_end.h"
 #include "support/recording_front_end.h"
+#include "support/global_test_state.h"
 #include "support/test_map_server.h"
 
 #include <QCoreApplication>
@@ -295,22 +296,14 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(server.Listen());
         server.SetAutoLogin(true);
-        InitializeAdminPacketHandlers();
-        InitializePacketHandlers();
-        ResetProgramEndRequest();
-        previousDialogs =
-            SetMessageDialogHandler([this](TMessageKind, const QString& caption, const QString& text) {
-                dialogs << caption + QLatin1Char('|') + text;
-            });
+        globals.emplace([this](TMessageKind, const QString& caption, const QString& text) {
+            dialogs << caption + QLatin1Char('|') + text;
+        });
         frontEnd.onCancel = [this](QObject* dialog) { network->CheckClose(dialog); };
     }
     void TearDown() override {
         network.reset();
-        FinalizePacketHandlers();
-        FinalizeAdminPacketHandlers();
-        SetMessageDialogHandler(std::move(previousDialogs));
-        SetMaxPacketSize(kDefaultMaxPacketSize);
-        ResetProgramEndRequest();
+        globals.reset();
     }
 
     // Creates the module, whose first login dialog answers with a login to APort and whose next
@@ -333,7 +326,7 @@ protected:
     RecordingFrontEnd frontEnd;
     std::unique_ptr<TdmNetwork> network;
     QStringList dialogs;
-    TMessageDialogHandler previousDialogs;
+    std::optional<GlobalTestState> globals;
 };
 
 TEST_F(SessionTest, LogsInAndReturnsToTheLoginWithoutADialogWhenTheServerCloses) {

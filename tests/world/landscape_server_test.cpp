@@ -7,6 +7,7 @@
 #include "platform/message_dialog.h"
 #include "platform/program_end.h"
 #include "support/recording_front_end.h"
+#include "support/global_test_state.h"
 #include "support/test_map_server.h"
 #include "world/map_cell.h"
 
@@ -67,11 +68,7 @@ std::vector<std::string> serverStatics(const TestWorld& AWorld, uint16_t AX, uin
 class LandscapeAgainstTheTestServer : public ::testing::Test {
 protected:
     void SetUp() override {
-        InitializeAdminPacketHandlers();
-        InitializePacketHandlers();
-        ResetProgramEndRequest();
-        previousDialogs = SetMessageDialogHandler(
-            [this](TMessageKind, const QString&, const QString& text) { dialogs << text; });
+        globals.emplace([this](TMessageKind, const QString&, const QString& text) { dialogs << text; });
         ASSERT_TRUE(server.Listen());
         server.SetAutoLogin(true);
         TestMapServer::LoginReply reply;
@@ -96,11 +93,7 @@ protected:
     void TearDown() override {
         frontEnd.map.reset();
         network.reset();
-        FinalizePacketHandlers();
-        FinalizeAdminPacketHandlers();
-        SetMessageDialogHandler(std::move(previousDialogs));
-        SetMaxPacketSize(kDefaultMaxPacketSize);
-        ResetProgramEndRequest();
+        globals.reset();
     }
 
     // Sends an edit and waits for the change the server sends back.
@@ -124,7 +117,7 @@ protected:
     LandscapeFrontEnd frontEnd;
     std::unique_ptr<TdmNetwork> network;
     QStringList dialogs;
-    TMessageDialogHandler previousDialogs;
+    std::optional<GlobalTestState> globals;
 };
 
 TEST(TestServerWorld, TheSameSeedGivesTheSameWorld) {
