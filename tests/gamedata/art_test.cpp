@@ -296,9 +296,11 @@ TEST(ArtProvider, TheKindComesFromTheIdNotTheEntry) {
     EXPECT_EQ(asStatic->ArtType, TArtType::atStatic);
     // The first colours read as a header and a size: whatever it gives, it is a static's decoding.
     const QByteArray entry = landEntry();
-    const int16_t width = qFromLittleEndian<int16_t>(entry.constData() + 4);
-    const int16_t height = qFromLittleEndian<int16_t>(entry.constData() + 6);
-    EXPECT_EQ(asStatic->Header, qFromLittleEndian<uint32_t>(entry.constData()));
+    ASSERT_GE(entry.size(), 8);
+    const auto byteAt = [&entry](int i) { return uint32_t(uint8_t(entry[i])); };
+    const int16_t width = int16_t(byteAt(4) | byteAt(5) << 8);
+    const int16_t height = int16_t(byteAt(6) | byteAt(7) << 8);
+    EXPECT_EQ(asStatic->Header, byteAt(0) | byteAt(1) << 8 | byteAt(2) << 16 | byteAt(3) << 24);
     if (width > 0 && height > 0 && width <= 2048 && height <= 2048) {
         EXPECT_EQ(asStatic->Graphic.size(), QSize(width, height));
     } else {

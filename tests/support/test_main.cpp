@@ -6,6 +6,10 @@
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "xcb");
+    // Given a display, the offscreen platform loads the X11 GL drivers, whose allocations at unload
+    // cannot be told from leaks; offscreen tests need no display.
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen")
+        qunsetenv("DISPLAY");
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     ::testing::InitGoogleTest(&argc, argv);
