@@ -12,13 +12,18 @@
 #include "render/land_texture_manager.h"
 #include "render/material.h"
 #include "render/screen_buffer.h"
+#include "render/simple_material.h"
 #include "render/texture_sources.h"
 #include "ui/frm_main_game_window.h"
 #include "ui/frm_main_links.h"
+#include "ui/map_render_pass.h"
+#include "ui/screen_entry_preparation.h"
 #include "world/landscape.h"
+#include "world/virtual_tile.h"
 #include "world/world_item_list.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -34,6 +39,7 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <qopengl.h>
 #include <stdexcept>
 
 namespace {
@@ -48,7 +54,7 @@ constexpr int32_t kVLayerResource = 2;
 constexpr int32_t kFontImageResource = 3;
 constexpr int32_t kFontInfoResource = 4;
 constexpr int32_t kVLightSourceResource = 5;
-constexpr int32_t kCellHalf = 22;
+constexpr uint8_t kVirtualTileBonus = 127;
 
 QString withSeparator(QString ADir) {
     if (!ADir.isEmpty() && !ADir.endsWith(QLatin1Char('/'))) ADir += QLatin1Char('/');
@@ -82,6 +88,14 @@ uint32_t tickCount() {
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
     return uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
+
+// Without game data there are no pictures: every entry is drawn with nothing.
+class TNoMaterials final : public TEntryMaterialSource {
+public:
+    TMaterial* GetArtMaterial(int32_t) override { return nullptr; }
+    TMaterial* GetTexMaterial(int32_t) override { return nullptr; }
+    TMaterial* GetStaticMaterial(const TStaticItem&) override { return nullptr; }
+};
 
 // Runs a step of the teardown that may fail (a file write); a destructor must not throw.
 template <class TCall> void withoutThrowing(const char* AWhat, TCall&& ACall) {
@@ -151,6 +165,12 @@ void TfrmMain::FormCreate(const TfrmMainContext& AContext) {
     }
     FScreenBuffer = std::make_unique<TScreenBuffer>();
     FScreenBufferState = {};
+    if (FTextureManager)
+        FMaterialSource = std::make_unique<TLandTextureMaterialSource>(*FTextureManager);
+    else
+        FMaterialSource = std::make_unique<TNoMaterials>();
+    FEntryPreparation = std::make_unique<TScreenEntryPreparation>(*FLandscape, *FMaterialSource);
+    // Labels need the bitmap font; while it is a stand-in, entries get none.
 
     // Each of the two sends the position (0, 0): the server hears it twice.
     SetViewX(0);
@@ -239,6 +259,8 @@ void TfrmMain::FormDestroy() {
     SetAnchorTile(nullptr);
     withoutThrowing("WriteLocations", [this] { WriteLocations(); });
     withoutThrowing("WriteRandomPresets", [this] { WriteRandomPresets(); });
+    FEntryPreparation.reset();
+    FMaterialSource.reset();
     FTextureManager.reset();
     FScreenBuffer.reset();
     FOverlayUI.reset();
@@ -321,10 +343,12 @@ void TfrmMain::SetViewPosition(uint16_t AX, uint16_t AY) {
 }
 
 void TfrmMain::MapToScreen(uint16_t AX, uint16_t AY, int32_t& AScreenX, int32_t& AScreenY) const {
-    const int32_t dx = int32_t(AX) - FX;
-    const int32_t dy = int32_t(AY) - FY;
-    AScreenX = oglGameWindow->width() / 2 + (dx - dy) * kCellHalf;
-    AScreenY = oglGameWindow->height() / 2 + (dx + dy) * kCellHalf;
+    ViewGeometry().MapToScreen(AX, AY, AScreenX, AScreenY);
+}
+
+TMapViewGeometry TfrmMain::ViewGeometry() const {
+    // Logical pixels, as the mouse reports them; the viewport alone is in device pixels.
+    return TMapViewGeometry{oglGameWindow->width(), oglGameWindow->height(), FX, FY};
 }
 
 void TfrmMain::ApplyAccessLevel() {
@@ -408,8 +432,127 @@ void TfrmMain::oglGameWindowInitialize() {
 
 void TfrmMain::oglGameWindowPaint() {
     FTextureFactory.DeletePendingTextures();
-    // The frame of the map view (GL state, projection, the draw-list steps that are missing, the
-    // render pass) goes here.
+    if (mnuWhiteBackground->isChecked())
+        glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    else
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    SetupGLState();
+    SetupViewport(oglGameWindow->width(), oglGameWindow->height(), oglGameWindow->devicePixelRatioF());
+    glDisable(GL_DEPTH_TEST);
+    // The pass runs the missing pipeline steps first: the first paint finds none done.
+    RenderMap();
+    // The widget swaps the buffers itself once paintGL returns.
+}
+
+void TfrmMain::ApplyFilters() {
+    // The boundaries, the tile filter, the walk marks and the light sources come with their
+    // module; until then every entry stays shown.
+    FScreenBufferState |= TScreenBufferFlag::Filtered;
+}
+
+TMapPipeline TfrmMain::MapPipeline() {
+    TMapPipeline pipeline;
+    pipeline.IsBuilt = [this] { return FScreenBufferState.testFlag(TScreenBufferFlag::Built); };
+    pipeline.IsSorted = [this] { return FScreenBufferState.testFlag(TScreenBufferFlag::Sorted); };
+    pipeline.IsFiltered = [this] { return FScreenBufferState.testFlag(TScreenBufferFlag::Filtered); };
+    pipeline.BuildScreenEntries = [this] { BuildScreenEntries(); };
+    pipeline.MarkSorted = [this] { FScreenBufferState |= TScreenBufferFlag::Sorted; };
+    pipeline.ApplyFilters = [this] { ApplyFilters(); };
+    return pipeline;
+}
+
+void TfrmMain::RenderMap() {
+    TMapRenderInput input;
+    input.ScreenBuffer = FScreenBuffer.get();
+    input.Pipeline = MapPipeline();
+    input.SelectTool = acSelect->isChecked();
+    input.ShowGrid = mnuShowGrid->isChecked();
+    input.FlatGrid = tbFlat->isChecked();
+    input.FlatView = acFlat->isChecked();
+    input.LightLevel = FLightManager ? FLightManager->LightLevel : 0;
+    // The projection is in logical pixels, as the range and the mouse are.
+    input.ViewWidth = oglGameWindow->width();
+    input.ViewHeight = oglGameWindow->height();
+    ::RenderMap(input);
+}
+
+void TfrmMain::BuildScreenEntries() {
+    const TMapViewGeometry geometry = ViewGeometry();
+    FVisibleRange = TVisibleRange::Of(geometry, FLandscape->CellWidth(), FLandscape->CellHeight());
+    // RequestBlocks first grows the block cache to twice the rectangle, so that the blocks of a
+    // large view do not evict one another.
+    FLandscape->RequestBlocks(FVisibleRange.BlockX1(FX), FVisibleRange.BlockY1(FY), FVisibleRange.BlockX2(FX),
+                              FVisibleRange.BlockY2(FY));
+
+    // Virtual tiles about to go may be shown: emptied first, the list does not search itself for
+    // each of them.
+    FScreenBuffer->Clear();
+    PlaceVirtualTiles();
+
+    if (mnuShowLightSource->isChecked() && !FVLightSourceMaterial && FVLightSourceImage)
+        FVLightSourceMaterial = new TSimpleMaterial(FTextureFactory, *FVLightSourceImage);
+
+    FLandscape->FillDrawList(*FScreenBuffer, uint16_t(FX + FVisibleRange.LowOffsetX),
+                             uint16_t(FY + FVisibleRange.LowOffsetY), uint16_t(FVisibleRange.RangeX),
+                             uint16_t(FVisibleRange.RangeY), acTerrain->isChecked(), tbStatics->isChecked(),
+                             acNoDraw->isChecked(), FVirtualTiles.get());
+
+    SyncEntryPreparation();
+    PScreenEntry entry = nullptr;
+    while (FScreenBuffer->Iterate(entry))
+        FEntryPreparation->PrepareScreenEntry(*entry);
+
+    FScreenBuffer->RebuildJumpPointers();
+    FScreenBufferState = TScreenBufferFlag::Built | TScreenBufferFlag::Sorted;
+    // Until the idle loop repaints while a flag is missing, the view asks for its paint itself.
+    oglGameWindow->update();
+}
+
+void TfrmMain::PlaceVirtualTiles() {
+    TWorldItemList& tiles = *FVirtualTiles;
+    const auto isVirtual = [&tiles](int32_t AIndex) {
+        return tiles[AIndex]->Kind() == TWorldItemKind::Virtual;
+    };
+    int32_t next = 0;
+    if (ToolWindowControls.cbShowLayer->isChecked()) {
+        if (!FVLayerMaterial && FVLayerImage) FVLayerMaterial = new TSimpleMaterial(FTextureFactory, *FVLayerImage);
+        const int8_t z = int8_t(ToolWindowControls.seZ->value());
+        tiles.Reserve(tiles.Count() + (FVisibleRange.RangeX + 1) * (FVisibleRange.RangeY + 1));
+        for (int32_t x = FX + FVisibleRange.LowOffsetX; x <= FX + FVisibleRange.HighOffsetX; ++x)
+            for (int32_t y = FY + FVisibleRange.LowOffsetY; y <= FY + FVisibleRange.HighOffsetY; ++y) {
+                // The preview's ghosts keep their places; virtual tiles are reused in list order.
+                while (next < tiles.Count() && !isVirtual(next))
+                    ++next;
+                if (next == tiles.Count()) tiles.Add(std::make_unique<TVirtualTile>());
+                TWorldItem* tile = tiles[next++];
+                tile->SetX(uint16_t(x));
+                tile->SetY(uint16_t(y));
+                tile->SetZ(z);
+                tile->Priority = z;
+                tile->PriorityBonus = kVirtualTileBonus;
+            }
+    }
+    // From the end towards the start: every virtual tile left over; the ghosts stay.
+    for (int32_t index = tiles.Count() - 1; index >= next; --index)
+        if (isVirtual(index)) tiles.Delete(index);
+}
+
+void TfrmMain::SyncEntryPreparation() {
+    TScreenEntryPreparation& preparation = *FEntryPreparation;
+    preparation.Geometry = ViewGeometry();
+    preparation.Switches.FlatView = acFlat->isChecked();
+    preparation.Switches.FlatShowHeight = mnuFlatShowHeight->isChecked();
+    preparation.Switches.ShowGrid = mnuShowGrid->isChecked();
+    preparation.Switches.ShowLightSource = mnuShowLightSource->isChecked();
+    preparation.LightSourceTiles = &FLightSourceTiles;
+    preparation.VLayerMaterial = FVLayerMaterial;
+    preparation.VLightSourceMaterial = FVLightSourceMaterial;
+}
+
+void TfrmMain::PrepareScreenEntry(TScreenEntry& AEntry) {
+    SyncEntryPreparation();
+    FEntryPreparation->PrepareScreenEntry(AEntry);
 }
 
 void TfrmMain::oglGameWindowResize() {

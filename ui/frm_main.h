@@ -6,6 +6,8 @@
 #include "render/elapsed_tick_clock.h"
 #include "render/gl_texture_factory.h"
 #include "ui/frm_main_stand_ins.h"
+#include "ui/map_render_pass.h"
+#include "ui/map_view_frame.h"
 #include "world/bit_set.h"
 
 #include <QFlags>
@@ -52,6 +54,9 @@ class TMaterial;
 class TPacketHandlerRegistration;
 class TResourceManager;
 class TScreenBuffer;
+class TScreenEntryPreparation;
+class TEntryMaterialSource;
+struct TScreenEntry;
 class TStaticItem;
 class TWorldItem;
 class TWorldItemList;
@@ -120,6 +125,8 @@ public:
     int32_t ViewY() const { return FY; }
     // Cell (AX, AY) at altitude 0 in pixels of the map view, with the view centre in its middle.
     void MapToScreen(uint16_t AX, uint16_t AY, int32_t& AScreenX, int32_t& AScreenY) const;
+    // The map view's size in logical pixels and the view centre.
+    TMapViewGeometry ViewGeometry() const;
 
     // The administration menu, the editing actions and the caption from the current access level.
     void ApplyAccessLevel();
@@ -127,6 +134,16 @@ public:
     void MarkScreenStale();
     void MarkFilterStale();
     TScreenBufferState ScreenBufferState() const { return FScreenBufferState; }
+    // Fills the draw list with the visible range (asking the server for its blocks first), the
+    // virtual layer and the edit preview, and prepares every entry; leaves it built and sorted.
+    void BuildScreenEntries();
+    // Prepares one entry with the current switches (also for single items the server changes).
+    void PrepareScreenEntry(TScreenEntry& AEntry);
+    // The range of the last rebuild.
+    const TVisibleRange& VisibleRange() const { return FVisibleRange; }
+    // The draw-list steps as the render pass runs them.
+    TMapPipeline MapPipeline();
+    const TWorldItemList* VirtualTiles() const { return FVirtualTiles.get(); }
     // A repaint is wanted; until the idle loop paces repaints, it is asked for at once.
     void RequestRepaint();
     bool RepaintNeeded() const { return FRepaintNeeded; }
@@ -306,6 +323,12 @@ private:
     void oglGameWindowPaint();
     void oglGameWindowResize();
     void oglGameWindowMouseEnter();
+    // The steps of the draw-list pipeline that are missing, in order.
+    void ApplyFilters();
+    // The render pass of the frame: draws the draw list, the light overlay and the arrows.
+    void RenderMap();
+    void SyncEntryPreparation();
+    void PlaceVirtualTiles();
 
     // Parts of the window that come with their own modules; each does nothing until then.
     void SetHoverTile(TWorldItem* AItem);
@@ -355,6 +378,9 @@ private:
     std::unique_ptr<TLandTextureManager> FTextureManager;
     std::unique_ptr<TScreenBuffer> FScreenBuffer;
     TScreenBufferState FScreenBufferState;
+    TVisibleRange FVisibleRange;
+    std::unique_ptr<TEntryMaterialSource> FMaterialSource;
+    std::unique_ptr<TScreenEntryPreparation> FEntryPreparation;
     std::unique_ptr<TOverlayStandIn> FOverlayUI;
     std::unique_ptr<TLightManagerStandIn> FLightManager;
     std::unique_ptr<TMapFontStandIn> FGLFont;

@@ -51,7 +51,8 @@ int main(int argc, char** argv) {
     reply.Height = blocks;
     server.SetLoginReply(reply);
     server.SetAutoLogin(true);
-    server.ServeWorld(blocks, blocks);
+    // Only tiles that the synthetic data folder holds: terrain 0 to 3, statics 0 to 3.
+    server.ServeWorld(blocks, blocks, 1, 4, 0);
     const uint16_t port = uint16_t(parser.value(QStringLiteral("port")).toUInt());
     if (!server.Listen(port)) {
         std::fprintf(stderr, "cannot listen on 127.0.0.1:%u\n", port);

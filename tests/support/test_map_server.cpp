@@ -43,7 +43,8 @@ TestWorld::Static identityAt(const QByteArray& APayload) {
 
 } // namespace
 
-TestWorld::TestWorld(uint16_t AWidth, uint16_t AHeight, uint32_t ASeed, uint16_t AStaticTiles)
+TestWorld::TestWorld(uint16_t AWidth, uint16_t AHeight, uint32_t ASeed, uint16_t AStaticTiles,
+                     uint16_t AFirstTerrain)
     : FWidth(AWidth), FHeight(AHeight), FCells(size_t(AWidth) * AHeight * 64),
       FStatics(size_t(AWidth) * AHeight) {
     if (AWidth == 0 || AHeight == 0 || AWidth >= 8192 || AHeight >= 8192 || AStaticTiles == 0)
@@ -53,7 +54,7 @@ TestWorld::TestWorld(uint16_t AWidth, uint16_t AHeight, uint32_t ASeed, uint16_t
     for (uint32_t y = 0; y < cellHeight; ++y)
         for (uint32_t x = 0; x < cellWidth; ++x) {
             Cell& cell = FCells[size_t(y) * cellWidth + x];
-            cell.TileID = uint16_t(3 + mix(x, y, ASeed, 1) % 4);
+            cell.TileID = uint16_t(AFirstTerrain + mix(x, y, ASeed, 1) % 4);
             // Two slow triangle waves: slopes of one step per cell with flat ridges between.
             cell.Z = int8_t(triangle(int(x + ASeed % 7), 6) + triangle(int(y), 5) - 5);
             const uint32_t statics = mix(x, y, ASeed, 2) % 4;
@@ -283,8 +284,9 @@ int TestMapServer::CountReceived(uint8_t AId, int ASubId) const {
     return count;
 }
 
-TestWorld& TestMapServer::ServeWorld(uint16_t AWidth, uint16_t AHeight, uint32_t ASeed) {
-    FWorld = std::make_unique<TestWorld>(AWidth, AHeight, ASeed);
+TestWorld& TestMapServer::ServeWorld(uint16_t AWidth, uint16_t AHeight, uint32_t ASeed, uint16_t AStaticTiles,
+                                     uint16_t AFirstTerrain) {
+    FWorld = std::make_unique<TestWorld>(AWidth, AHeight, ASeed, AStaticTiles, AFirstTerrain);
     SetHandler(0x04, [](TestMapServer& AServer, const Packet& APacket) {
         const QByteArray request = APacket.Payload();
         QByteArray blocks;

@@ -34,7 +34,9 @@ public:
 
     // Terrain tiles 3 to 6 on slopes of up to 4 steps, 0 to 3 statics per cell with tile numbers
     // below AStaticTiles.
-    TestWorld(uint16_t AWidth, uint16_t AHeight, uint32_t ASeed = 1, uint16_t AStaticTiles = 32);
+    // Terrain tiles are AFirstTerrain to AFirstTerrain + 3; statics 0 to AStaticTiles - 1.
+    TestWorld(uint16_t AWidth, uint16_t AHeight, uint32_t ASeed = 1, uint16_t AStaticTiles = 32,
+              uint16_t AFirstTerrain = 3);
 
     uint16_t Width() const { return FWidth; }
     uint16_t Height() const { return FHeight; }
@@ -164,7 +166,8 @@ public:
     // requested blocks that lie inside it, and applies the edit packets ($06 to $0B), sending the
     // change back as the same packet id. Replaces the handlers of those ids. Returns the world,
     // which the server owns, so that tests can compare with it.
-    TestWorld& ServeWorld(uint16_t AWidth, uint16_t AHeight, uint32_t ASeed = 1);
+    TestWorld& ServeWorld(uint16_t AWidth, uint16_t AHeight, uint32_t ASeed = 1, uint16_t AStaticTiles = 32,
+                          uint16_t AFirstTerrain = 3);
     TestWorld* World() const { return FWorld.get(); }
 
 private:

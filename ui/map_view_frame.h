@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+
+// The size of the map view in logical pixels and the view centre in cells: enough to place a cell
+// on screen. The mouse, the projection and the visible range all work in these pixels; only the
+// GL viewport is in device pixels.
+struct TMapViewGeometry {
+    int32_t Width = 0;
+    int32_t Height = 0;
+    int32_t CenterX = 0;
+    int32_t CenterY = 0;
+
+    // The top corner of cell (AX, AY) at altitude 0. C++ division truncates toward zero, as the
+    // halves of an odd view size need.
+    void MapToScreen(uint16_t AX, uint16_t AY, int32_t& AScreenX, int32_t& AScreenY) const {
+        const int32_t dx = int32_t(AX) - CenterX;
+        const int32_t dy = int32_t(AY) - CenterY;
+        AScreenX = Width / 2 + (dx - dy) * 22;
+        AScreenY = Height / 2 + (dx + dy) * 22;
+    }
+};
+
+// The cells around the view centre that a rebuild of the draw list covers: a square of the
+// radius that reaches the view's corners, cut at the map's edges. The offsets are relative to the
+// centre; both corners are included.
+struct TVisibleRange {
+    int32_t RangeRadius = 0;
+    int32_t LowOffsetX = 0;
+    int32_t LowOffsetY = 0;
+    int32_t HighOffsetX = 0;
+    int32_t HighOffsetY = 0;
+    // High minus low offset: one less than the number of visible columns (rows).
+    int32_t RangeX = 0;
+    int32_t RangeY = 0;
+
+    // For a view of AGeometry on a map of ACellWidth x ACellHeight cells.
+    static TVisibleRange Of(const TMapViewGeometry& AGeometry, int32_t ACellWidth, int32_t ACellHeight);
+
+    // The block rectangle to ask the server for (both corners included): the blocks of the range
+    // and one more column and row on the high side.
+    int32_t BlockX1(int32_t ACenterX) const { return (ACenterX + LowOffsetX) / 8; }
+    int32_t BlockY1(int32_t ACenterY) const { return (ACenterY + LowOffsetY) / 8; }
+    int32_t BlockX2(int32_t ACenterX) const { return (ACenterX + HighOffsetX) / 8 + 1; }
+    int32_t BlockY2(int32_t ACenterY) const { return (ACenterY + HighOffsetY) / 8 + 1; }
+};
+
+// The fixed GL state of every frame of the map view: alpha test, textures, blending, smooth
+// shading, normalised normals and the one directional light (lighting itself stays off; the render
+// pass switches it on for stretched terrain). Leaves the modelview matrix at identity, which the
+// light's position is transformed by. Needs the map view's context current.
+void SetupGLState();
+
+// Viewport over the whole view in device pixels, and a projection of one unit per logical pixel
+// with the origin at the top-left corner and y downwards; modelview at identity.
+void SetupViewport(int32_t AWidth, int32_t AHeight, double ADevicePixelRatio);
