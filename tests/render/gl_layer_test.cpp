@@ -3,6 +3,8 @@
 #include "render/gl_texture.h"
 #include "render/gl_texture_factory.h"
 
+#include "support/gl_test_context.h"
+
 #include <GL/glu.h>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -12,65 +14,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#include <sanitizer/lsan_interface.h>
-#endif
-#endif
-
 namespace {
-
-// Mesa keeps memory of its own for the process, some of it in a driver that is unloaded before the
-// leak checker runs (so no suppression can name it): it is left out of the check.
-class DriverAllocations {
-public:
-    DriverAllocations() {
-#ifdef SANITIZER_LSAN_INTERFACE_H
-        __lsan_disable();
-#endif
-    }
-    ~DriverAllocations() {
-#ifdef SANITIZER_LSAN_INTERFACE_H
-        __lsan_enable();
-#endif
-    }
-    DriverAllocations(const DriverAllocations&) = delete;
-    DriverAllocations& operator=(const DriverAllocations&) = delete;
-};
-
-// One GL context on an offscreen surface for the whole program, made at the first GL test and
-// kept to the end, as the map view keeps its one context.
-struct SharedContext {
-    QOpenGLContext* Context = nullptr;
-    QOffscreenSurface* Surface = nullptr;
-    QString Missing;
-};
-
-SharedContext& GLContext() {
-    static SharedContext shared = [] {
-        const DriverAllocations driver;
-        SharedContext made;
-        QSurfaceFormat format;
-        format.setProfile(QSurfaceFormat::CompatibilityProfile);
-        made.Context = new QOpenGLContext;
-        made.Context->setFormat(format);
-        if (!made.Context->create()) {
-            made.Missing = "no GL context";
-            return made;
-        }
-        made.Surface = new QOffscreenSurface;
-        made.Surface->setFormat(made.Context->format());
-        made.Surface->create();
-        if (!made.Surface->isValid())
-            made.Missing = "no GL surface";
-        else if (made.Context->format().profile() == QSurfaceFormat::CoreProfile)
-            made.Missing = "core profile only";
-        return made;
-    }();
-    return shared;
-}
 
 // The shared context made current with a 64 x 64 framebuffer bound; the tests skip where no GL
 // can be had (no display, or only a core profile without the fixed-function calls used here).

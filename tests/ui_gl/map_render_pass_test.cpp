@@ -10,6 +10,8 @@
 #include "world/static_item.h"
 #include "world/virtual_tile.h"
 
+#include "support/gl_test_context.h"
+
 #include <GL/glu.h>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -20,64 +22,7 @@
 #include <string>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#include <sanitizer/lsan_interface.h>
-#endif
-#endif
-
 namespace {
-
-// Mesa keeps memory of its own for the process, some in a driver unloaded before the leak checker
-// runs: it is left out of the check.
-class DriverAllocations {
-public:
-    DriverAllocations() {
-#ifdef SANITIZER_LSAN_INTERFACE_H
-        __lsan_disable();
-#endif
-    }
-    ~DriverAllocations() {
-#ifdef SANITIZER_LSAN_INTERFACE_H
-        __lsan_enable();
-#endif
-    }
-    DriverAllocations(const DriverAllocations&) = delete;
-    DriverAllocations& operator=(const DriverAllocations&) = delete;
-};
-
-struct SharedContext {
-    QOpenGLContext* Context = nullptr;
-    QOffscreenSurface* Surface = nullptr;
-    QString Missing;
-};
-
-// One compatibility-profile context for the whole program, as the map view has one.
-SharedContext& GLContext() {
-    static SharedContext shared = [] {
-        const DriverAllocations driver;
-        SharedContext made;
-        QSurfaceFormat format;
-        format.setProfile(QSurfaceFormat::CompatibilityProfile);
-        made.Context = new QOpenGLContext;
-        made.Context->setFormat(format);
-        if (!made.Context->create()) {
-            made.Missing = "no GL context";
-            return made;
-        }
-        made.Surface = new QOffscreenSurface;
-        made.Surface->setFormat(made.Context->format());
-        made.Surface->create();
-        if (!made.Surface->isValid())
-            made.Missing = "no GL surface";
-        else if (made.Context->format().profile() == QSurfaceFormat::CoreProfile)
-            made.Missing = "core profile only";
-        return made;
-    }();
-    return shared;
-}
 
 constexpr int kView = 128;
 
