@@ -16,6 +16,7 @@
 #include "render/texture_sources.h"
 #include "ui/frm_main_game_window.h"
 #include "ui/frm_main_links.h"
+#include "ui/landscape_events.h"
 #include "ui/map_render_pass.h"
 #include "ui/screen_entry_preparation.h"
 #include "world/landscape.h"
@@ -31,6 +32,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QOpenGLContext>
+#include <QOpenGLWidget>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSlider>
@@ -404,19 +406,72 @@ void TfrmMain::mnuDisconnectClick() {
 
 void TfrmMain::OnLandscapeChanged() {
     MarkScreenStale();
+    oglGameWindow->repaint();
+    RefreshHoverTile();
 }
 
 void TfrmMain::OnNewBlock(TBlock*) {
     MarkScreenStale();
 }
 
-// The entry updates for single cells and statics come with the map view's landscape events; until
-// then the view shows such changes at its next rebuild.
-void TfrmMain::OnMapChanged(TMapCell*) {}
-void TfrmMain::OnStaticDeleted(TStaticItem*) {}
-void TfrmMain::OnStaticElevated(TStaticItem*) {}
-void TfrmMain::OnStaticHued(TStaticItem*) {}
-void TfrmMain::OnStaticInserted(TStaticItem*) {}
+void TfrmMain::OnMapChanged(TMapCell* AMapCell) {
+    if (AMapCell) RefreshCellEntries(AMapCell);
+    ResetHoverTile();
+    MarkFilterStale();
+}
+
+void TfrmMain::RefreshCellEntries(TMapCell* AMapCell) {
+    SyncEntryPreparation();
+    if (::RefreshCellEntries(*FScreenBuffer, *AMapCell, EntryPreparer())) ClearSorted();
+}
+
+void TfrmMain::OnStaticDeleted(TStaticItem* AStaticItem) {
+    // Raised before the static is freed: its destroy handler then finds no entry.
+    FScreenBuffer->Delete(AStaticItem);
+    FRepaintNeeded = true;
+    oglGameWindow->update();
+    ResetHoverTile();
+    MarkFilterStale();
+}
+
+void TfrmMain::OnStaticElevated(TStaticItem* AStaticItem) {
+    if (!AStaticItem) return;
+    SyncEntryPreparation();
+    if (!ElevateStaticEntry(*FScreenBuffer, *AStaticItem, EntryPreparer())) return;
+    ClearSorted();
+    ResetHoverTile();
+    MarkFilterStale();
+}
+
+void TfrmMain::OnStaticHued(TStaticItem* AStaticItem) {
+    if (!AStaticItem) return;
+    SyncEntryPreparation();
+    if (!RefreshStaticEntry(*FScreenBuffer, *AStaticItem, EntryPreparer())) return;
+    // The filters are not applied again: the next change that clears Filtered does that.
+    FRepaintNeeded = true;
+    oglGameWindow->update();
+    ResetHoverTile();
+}
+
+void TfrmMain::OnStaticInserted(TStaticItem* AStaticItem) {
+    if (!AStaticItem) return;
+    SyncEntryPreparation();
+    if (!InsertStaticEntry(*FScreenBuffer, *AStaticItem, FVisibleRange, FX, FY, EntryPreparer())) return;
+    FRepaintNeeded = true;
+    oglGameWindow->update();
+    ResetHoverTile();
+    MarkFilterStale();
+}
+
+TPrepareEntry TfrmMain::EntryPreparer() {
+    return [this](TScreenEntry& AEntry) { FEntryPreparation->PrepareScreenEntry(AEntry); };
+}
+
+void TfrmMain::ClearSorted() {
+    FScreenBufferState &= ~TScreenBufferState(TScreenBufferFlag::Sorted);
+    // Until the idle loop repaints while a flag is missing, the view asks for its paint itself.
+    oglGameWindow->update();
+}
 
 void TfrmMain::oglGameWindowInitialize() {
     QOpenGLContext* context = oglGameWindow->context();
@@ -569,6 +624,8 @@ void TfrmMain::oglGameWindowMouseEnter() {
 // Parts of the window that come with their own modules (hover item and anchor, tile-id lists, tile
 // groups and the tile list, saved locations, random presets, the left panel's auto-hide layout).
 void TfrmMain::SetHoverTile(TWorldItem*) {}
+void TfrmMain::ResetHoverTile() {}
+void TfrmMain::RefreshHoverTile() {}
 void TfrmMain::SetAnchorTile(TWorldItem*) {}
 void TfrmMain::ReadLightTiles(const QString&) {}
 void TfrmMain::ReadUnusedTiles(const QString&) {}

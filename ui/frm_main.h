@@ -6,6 +6,7 @@
 #include "render/elapsed_tick_clock.h"
 #include "render/gl_texture_factory.h"
 #include "ui/frm_main_stand_ins.h"
+#include "ui/landscape_events.h"
 #include "ui/map_render_pass.h"
 #include "ui/map_view_frame.h"
 #include "world/bit_set.h"
@@ -317,6 +318,11 @@ private:
     void OnStaticElevated(TStaticItem* AStaticItem);
     void OnStaticHued(TStaticItem* AStaticItem);
     void OnStaticInserted(TStaticItem* AStaticItem);
+    // Re-prepares a changed cell and its neighbours, and clears Sorted when the cell is shown.
+    void RefreshCellEntries(TMapCell* AMapCell);
+    // Prepares entries with the switches as they are (SyncEntryPreparation first).
+    TPrepareEntry EntryPreparer();
+    void ClearSorted();
 
     // The map view's GL callbacks.
     void oglGameWindowInitialize();
@@ -332,6 +338,9 @@ private:
 
     // Parts of the window that come with their own modules; each does nothing until then.
     void SetHoverTile(TWorldItem* AItem);
+    // The hover item after a map change (the tools' module): found again under the mouse.
+    void ResetHoverTile();
+    void RefreshHoverTile();
     void SetAnchorTile(TWorldItem* AItem);
     void ReadLightTiles(const QString& AFileName);
     void ReadUnusedTiles(const QString& AFileName);
