@@ -5,7 +5,7 @@
 // inside the tests: on the display when there is one (OpenGL needs it), offscreen otherwise.
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "xcb");
+        qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "xcb;offscreen");
     // Given a display, the offscreen platform loads the X11 GL drivers, whose allocations at unload
     // cannot be told from leaks; offscreen tests need no display.
     if (qgetenv("QT_QPA_PLATFORM") == "offscreen")

@@ -269,6 +269,21 @@ bool TestMapServer::Send(const QByteArray& ABytes) {
     return true;
 }
 
+bool TestMapServer::SendTo(int AConnection, const QByteArray& ABytes) {
+    for (const auto& connection : FConnections)
+        if (connection->Number == AConnection && connection->Socket) {
+            connection->Socket->write(ABytes);
+            return true;
+        }
+    return false;
+}
+
+void TestMapServer::Broadcast(const QByteArray& ABytes) {
+    for (const auto& connection : FConnections)
+        if (connection->Socket && connection->Socket->state() == QAbstractSocket::ConnectedState)
+            connection->Socket->write(ABytes);
+}
+
 void TestMapServer::CloseConnection() {
     if (Connection* connection = Newest())
         connection->Socket->disconnectFromHost();
@@ -296,14 +311,15 @@ TestWorld& TestMapServer::ServeWorld(uint16_t AWidth, uint16_t AHeight, uint32_t
             if (x < AServer.FWorld->Width() && y < AServer.FWorld->Height())
                 blocks += AServer.FWorld->BlockRecord(x, y);
         }
+        // Blocks go to the client that asked; changes go to every client, as a map server shares them.
         if (!blocks.isEmpty())
-            AServer.Send(ServerPacket::Variable(0x04, blocks));
+            AServer.SendTo(APacket.Connection, ServerPacket::Variable(0x04, blocks));
     });
     for (uint8_t id = 0x06; id <= 0x0B; ++id)
         SetHandler(id, [id](TestMapServer& AServer, const Packet& APacket) {
             const QByteArray change = AServer.FWorld->Apply(id, APacket.Payload());
             if (!change.isEmpty())
-                AServer.Send(ServerPacket::Fixed(id, change));
+                AServer.Broadcast(ServerPacket::Fixed(id, change));
         });
     return *FWorld;
 }

@@ -152,6 +152,9 @@ public:
     bool HasClient() const;
     // Writes bytes to the newest connection (false when there is none).
     bool Send(const QByteArray& ABytes);
+    // Writes bytes to the connection with this number (Packet::Connection), or to every open one.
+    bool SendTo(int AConnection, const QByteArray& ABytes);
+    void Broadcast(const QByteArray& ABytes);
     // Closes the newest connection once what was sent to it is written.
     void CloseConnection();
 
