@@ -1,0 +1,290 @@
+// A whole login against the test map server: the connection module with the real socket, the game
+// data of a synthetic folder, the real landscape and main window, and the frame that the map view
+// draws from the blocks the server sent. A second client's edit then reaches the draw list.
+#include "gamedata/game_resource_manager.h"
+#include "net/dm_network.h"
+#include "net/map_packets.h"
+#include "net/tcp_client_component.h"
+#include "platform/color16.h"
+#include "render/screen_buffer.h"
+#include "render/screen_entry.h"
+#include "ui/frm_main.h"
+#include "ui/frm_main_game_window.h"
+#include "world/landscape.h"
+#include "world/map_cell.h"
+#include "world/static_item.h"
+
+#include "support/game_data_writer.h"
+#include "support/gl_test_context.h"
+#include "support/global_test_state.h"
+#include "support/recording_front_end.h"
+#include "support/test_map_server.h"
+
+#include <QImage>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr uint16_t kBlocks = 4;
+constexpr uint16_t kCells = kBlocks * 8;
+constexpr uint16_t kCentre = kCells / 2;
+constexpr int kViewWidth = 400;
+constexpr int kViewHeight = 300;
+constexpr int kHalfCell = 22;
+
+// The login's state as the program builds it, with a real main window; the login dialog and the
+// status window are the recorder's.
+class WindowFrontEnd : public RecordingFrontEnd {
+public:
+    void CreateGameResources(const QString& ADataDir) override {
+        RecordingFrontEnd::CreateGameResources(ADataDir);
+        ::CreateGameResources(ADataDir);
+    }
+    void CreateLandscape(uint16_t AWidth, uint16_t AHeight) override {
+        RecordingFrontEnd::CreateLandscape(AWidth, AHeight);
+        GameResources->CreateLandscape(AWidth, AHeight);
+    }
+    void UpdateWriteMap(TEnhancedMemoryStream& AStream) override {
+        GameResources->LandscapeAs<TLandscape>()->UpdateWriteMap(AStream);
+    }
+    void CreateWindows() override {
+        RecordingFrontEnd::CreateWindows();
+        TfrmMainContext context;
+        context.Landscape = GameResources->LandscapeAs<TLandscape>();
+        context.GameResources = GameResources.get();
+        context.Send = [](std::unique_ptr<TPacket> APacket) { dmNetwork->Send(std::move(APacket)); };
+        context.Disconnect = [] { dmNetwork->Disconnect(); };
+        context.CheckClose = [](QObject* ASender) {
+            if (dmNetwork)
+                dmNetwork->CheckClose(ASender);
+        };
+        context.Username = dmNetwork->Username();
+        context.AccessLevel = [] { return dmNetwork->AccessLevel(); };
+        context.AppDir = appDir.path();
+        context.ConfigDir = configDir.path();
+        context.RandomSeed = 7;
+        frmMain = std::make_unique<TfrmMain>(context);
+    }
+    void ShowMainWindow() override { RecordingFrontEnd::ShowMainWindow(); }
+    QObject* MainWindow() const override { return frmMain.get(); }
+    void FreeSession() override {
+        RecordingFrontEnd::FreeSession();
+        frmMain.reset();
+        FreeGameResources();
+    }
+
+    QTemporaryDir appDir;
+    QTemporaryDir configDir;
+    std::unique_ptr<TfrmMain> frmMain;
+};
+
+bool waitFor(const std::function<bool()>& ACondition) { return QTest::qWaitFor(ACondition, 15000); }
+
+bool near(QRgb AActual, uint32_t AExpected, int ATolerance) {
+    return std::abs(qRed(AActual) - int((AExpected >> 16) & 0xFF)) <= ATolerance &&
+           std::abs(qGreen(AActual) - int((AExpected >> 8) & 0xFF)) <= ATolerance &&
+           std::abs(qBlue(AActual) - int(AExpected & 0xFF)) <= ATolerance;
+}
+
+class EndToEndDrawing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SharedContext& gl = GLContext();
+        if (!gl.Missing.isEmpty())
+            GTEST_SKIP() << gl.Missing.toStdString();
+        globals.emplace([this](TMessageKind, const QString&, const QString& text) { dialogs << text; });
+        InstallLandscapeFactory();
+        data.PutSample();
+        ASSERT_TRUE(server.Listen());
+        server.SetAutoLogin(true);
+        TestMapServer::LoginReply reply;
+        reply.Width = kBlocks;
+        reply.Height = kBlocks;
+        reply.WriteAreas = {{0, 0, kCells - 1, kCells - 1}};
+        server.SetLoginReply(reply);
+        world = &server.ServeWorld(kBlocks, kBlocks, 20240611, 4, 0);
+        // A flat, bare patch in the middle, whose cells are drawn with their art and unlit.
+        for (uint16_t x = kCentre - 4; x <= kCentre + 4; ++x)
+            for (uint16_t y = kCentre - 4; y <= kCentre + 4; ++y)
+                world->CellAt(x, y).Z = 0;
+        for (uint16_t bx = 0; bx < kBlocks; ++bx)
+            for (uint16_t by = 0; by < kBlocks; ++by)
+                std::erase_if(world->BlockStatics(bx, by), [](const TestWorld::Static& AItem) {
+                    return AItem.X + 5 >= kCentre && AItem.X <= kCentre + 5 && AItem.Y + 5 >= kCentre &&
+                           AItem.Y <= kCentre + 5;
+                });
+
+        TLoginInput input;
+        input.Host = QStringLiteral("127.0.0.1");
+        input.Port = server.Port();
+        input.Username = QStringLiteral("editor");
+        input.Password = QStringLiteral("secret");
+        input.DataDir = data.Path();
+        frontEnd.script.push_back(input);
+        network = std::make_unique<TdmNetwork>(std::make_unique<TcpClientComponent>(), frontEnd);
+        network->DataModuleCreate();
+        ASSERT_TRUE(waitFor([&] { return network->State() == TdmNetwork::TState::LoggedIn; }));
+        ASSERT_TRUE(frontEnd.frmMain);
+        window = frontEnd.frmMain.get();
+    }
+    void TearDown() override {
+        if (!globals)
+            return;
+        {
+            const DriverAllocations driver;
+            frontEnd.FreeSession();
+        }
+        network.reset();
+        globals.reset();
+    }
+
+    // Shows the window with a map view of a fixed size around the world's centre and waits until
+    // the frame holds every block of the view.
+    void showAtCentre() {
+        const DriverAllocations driver;
+        window->oglGameWindow->setFixedSize(kViewWidth, kViewHeight);
+        window->show();
+        window->SetViewPosition(kCentre, kCentre);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        ASSERT_TRUE(waitFor([&] {
+            for (uint16_t bx = 0; bx < kBlocks; ++bx)
+                for (uint16_t by = 0; by < kBlocks; ++by)
+                    if (!GameResources->LandscapeAs<TLandscape>()->GetMapBlock(bx, by))
+                        return false;
+            return true;
+        }));
+    }
+
+    // Cells whose four corners lie at one altitude (drawn with their art, unlit) and that have no
+    // statics of their own, inside the view.
+    std::vector<std::pair<uint16_t, uint16_t>> flatCells() const {
+        std::vector<std::pair<uint16_t, uint16_t>> cells;
+        for (uint16_t x = kCentre - 4; x <= kCentre + 3; ++x)
+            for (uint16_t y = kCentre - 4; y <= kCentre + 3; ++y) {
+                const int8_t z = world->CellAt(x, y).Z;
+                if (world->CellAt(x + 1, y).Z != z || world->CellAt(x, y + 1).Z != z ||
+                    world->CellAt(x + 1, y + 1).Z != z)
+                    continue;
+                if (!world->StaticsAt(x, y).empty())
+                    continue;
+                int32_t sx = 0, sy = 0;
+                window->MapToScreen(x, y, sx, sy);
+                sy += kHalfCell - 4 * z;
+                if (sx >= 0 && sx < kViewWidth && sy >= 0 && sy < kViewHeight)
+                    cells.emplace_back(x, y);
+            }
+        return cells;
+    }
+
+    // The cells of ACells whose middle pixel shows the art colour of their terrain tile.
+    int matchingCells(const std::vector<std::pair<uint16_t, uint16_t>>& ACells, QString* AReport = nullptr) {
+        const DriverAllocations driver;
+        const QImage frame = window->oglGameWindow->grabFramebuffer();
+        if (frame.isNull())
+            return -1;
+        const qreal ratio = frame.width() / qreal(kViewWidth);
+        int matches = 0;
+        for (const auto& [x, y] : ACells) {
+            const TestWorld::Cell& cell = world->CellAt(x, y);
+            int32_t sx = 0, sy = 0;
+            window->MapToScreen(x, y, sx, sy);
+            sy += kHalfCell - 4 * cell.Z;
+            const QRgb pixel = frame.pixel(int(sx * ratio), int(sy * ratio));
+            const uint32_t expected = Color16ToRGB(SyntheticGameData::SampleLandColor(cell.TileID, kHalfCell, kHalfCell));
+            if (near(pixel, expected, 12))
+                ++matches;
+            else if (AReport)
+                *AReport += QStringLiteral("(%1,%2) tile %3: %4 for %5; ")
+                                .arg(x)
+                                .arg(y)
+                                .arg(cell.TileID)
+                                .arg(pixel & 0xFFFFFF, 6, 16, QChar('0'))
+                                .arg(expected & 0xFFFFFF, 6, 16, QChar('0'));
+        }
+        return matches;
+    }
+
+    SyntheticGameData::DataFolder data;
+    TestMapServer server;
+    TestWorld* world = nullptr;
+    WindowFrontEnd frontEnd;
+    std::unique_ptr<TdmNetwork> network;
+    TfrmMain* window = nullptr;
+    QStringList dialogs;
+    std::optional<GlobalTestState> globals;
+};
+
+TEST_F(EndToEndDrawing, TheFrameShowsTheTerrainOfTheServedWorld) {
+    showAtCentre();
+    const auto cells = flatCells();
+    ASSERT_GE(cells.size(), 3u) << "the seed gives too few flat, uncovered cells";
+    // The blocks come after the first frame; the frame shows them once they are in.
+    const bool drawn = waitFor([&] { return matchingCells(cells) == int(cells.size()); });
+    if (matchingCells({}) < 0)
+        GTEST_SKIP() << "the map view cannot be read back";
+    QString report;
+    matchingCells(cells, &report);
+    EXPECT_TRUE(drawn) << report.toStdString();
+    EXPECT_GE(server.CountReceived(0x04), 1);
+    EXPECT_TRUE(window->ScreenBufferState().testFlag(TfrmMain::TScreenBufferFlag::Built));
+    EXPECT_TRUE(dialogs.isEmpty()) << dialogs.join('\n').toStdString();
+}
+
+TEST_F(EndToEndDrawing, AnotherClientsEditsReachTheDrawListWithoutARebuild) {
+    showAtCentre();
+    const auto cells = flatCells();
+    ASSERT_FALSE(cells.empty());
+    ASSERT_TRUE(waitFor([&] { return matchingCells(cells) == int(cells.size()); }));
+
+    // Only the live edits change the draw list from here on.
+    ASSERT_TRUE(window->ScreenBufferState().testFlag(TfrmMain::TScreenBufferFlag::Built));
+    const auto [x, y] = cells.front();
+    const int8_t z = world->CellAt(x, y).Z;
+    const auto staticsAt = [&] {
+        int found = 0;
+        PScreenEntry entry = nullptr;
+        while (window->ScreenBuffer()->Iterate(entry)) {
+            const auto* item = dynamic_cast<const TStaticItem*>(entry->Item);
+            found += item && item->X() == x && item->Y() == y && item->Z() == z + 1 && item->TileID() == 2;
+        }
+        return found;
+    };
+    ASSERT_EQ(staticsAt(), 0);
+    const uint32_t before = window->ScreenBuffer()->Count();
+
+    QTcpSocket other;
+    other.connectToHost(QStringLiteral("127.0.0.1"), server.Port());
+    ASSERT_TRUE(other.waitForConnected(5000));
+    TInsertStaticPacket insert(x, y, int8_t(z + 1), 2, 0);
+    TDrawMapPacket draw(uint16_t(x + 1), y, z, 3);
+    for (TPacket* packet : {static_cast<TPacket*>(&insert), static_cast<TPacket*>(&draw)}) {
+        TEnhancedMemoryStream& stream = packet->Stream();
+        other.write(reinterpret_cast<const char*>(stream.Memory()), stream.GetSize());
+    }
+    other.flush();
+
+    ASSERT_TRUE(waitFor([&] { return staticsAt() == 1; }));
+    ASSERT_TRUE(waitFor([&] {
+        TMapCell* cell = GameResources->LandscapeAs<TLandscape>()->GetMapCell(uint16_t(x + 1), y);
+        return cell && cell->TileID() == 3;
+    }));
+    EXPECT_EQ(window->ScreenBuffer()->Count(), before + 1);
+    EXPECT_TRUE(window->ScreenBufferState().testFlag(TfrmMain::TScreenBufferFlag::Built));
+
+    // The redrawn cell shows its new terrain in the next frame.
+    const std::vector<std::pair<uint16_t, uint16_t>> redrawn{{uint16_t(x + 1), y}};
+    if (world->CellAt(uint16_t(x + 2), y).Z == z && world->CellAt(uint16_t(x + 1), uint16_t(y + 1)).Z == z &&
+        world->CellAt(uint16_t(x + 2), uint16_t(y + 1)).Z == z) {
+        EXPECT_TRUE(waitFor([&] { return matchingCells(redrawn) == 1; }));
+    }
+    EXPECT_TRUE(dialogs.isEmpty()) << dialogs.join('\n').toStdString();
+}
+
+} // namespace
