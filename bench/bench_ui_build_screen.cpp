@@ -2,57 +2,18 @@
 // block requests (all cached), the fill and the preparation of every entry, and the jump pointers.
 // Views of 800 x 600, 1920 x 1080 and 2560 x 1440 around the centre of the benchmark world, with
 // every block of their range received.
-#include "bench_world_fixture.h"
+#include "bench_ui_view.h"
 
 #include "render/cpu_quad_hit_tester.h"
 #include "render/screen_buffer.h"
 #include "render/screen_entry.h"
-#include "render/simple_material.h"
-#include "ui/map_view_frame.h"
-#include "ui/screen_entry_preparation.h"
-#include "world/static_item.h"
 
 #include <benchmark/benchmark.h>
-#include <map>
 #include <memory>
 
 namespace {
 
 using namespace bench_world;
-
-// One cached material per tile, as the texture manager's caches hold them once warm; terrain
-// tiles whose number is divisible by 3 have a texture.
-class CachedMaterials final : public TEntryMaterialSource {
-public:
-    explicit CachedMaterials(TTextureFactory& AFactory) : FFactory(AFactory) {}
-    ~CachedMaterials() override {
-        for (auto& [key, material] : FCache)
-            material->DelRef();
-    }
-    TMaterial* GetArtMaterial(int32_t AArtId) override { return Get(AArtId, 44, 44); }
-    TMaterial* GetTexMaterial(int32_t ATile) override {
-        return ATile % 3 == 0 ? Get(0x10000 + ATile, 64, 64) : nullptr;
-    }
-    TMaterial* GetStaticMaterial(const TStaticItem& AStatic) override {
-        const int32_t tile = AStatic.GetTileID();
-        return Get(0x4000 + tile, 10 + tile % 40, 20 + tile % 80);
-    }
-
-private:
-    TMaterial* Get(int32_t AKey, int AWidth, int AHeight) {
-        auto found = FCache.find(AKey);
-        if (found == FCache.end()) {
-            QImage picture(AWidth, AHeight, QImage::Format_ARGB32);
-            picture.fill(0xFF808080u);
-            found = FCache.emplace(AKey, new TSimpleMaterial(FFactory, picture)).first;
-        }
-        found->second->AddRef();
-        return found->second;
-    }
-
-    TTextureFactory& FFactory;
-    std::map<int32_t, TMaterial*> FCache;
-};
 
 void BM_BuildScreenEntries(benchmark::State& AState) {
     const TMapViewGeometry view{int32_t(AState.range(0)), int32_t(AState.range(1)), kCells / 2, kCells / 2};
@@ -60,14 +21,7 @@ void BM_BuildScreenEntries(benchmark::State& AState) {
 
     TBenchTiles tiles;
     TLandscape landscape(kBlocks, kBlocks, tiles.GameData(), TPacketSender());
-    TViewRange blocks;
-    blocks.X = uint16_t(view.CenterX + range.LowOffsetX);
-    blocks.Y = uint16_t(view.CenterY + range.LowOffsetY);
-    blocks.Width = uint16_t(range.RangeX);
-    blocks.Height = uint16_t(range.RangeY);
-    landscape.RequestBlocks(blocks.BlockX1(), blocks.BlockY1(), blocks.BlockX2(), blocks.BlockY2());
-    TPayloadStream payload(ViewBlocksPayload(blocks));
-    landscape.OnBlocksPacket(payload.Stream());
+    ReceiveViewBlocks(landscape, view);
 
     TFakeTextureFactory factory;
     CachedMaterials materials(factory);

@@ -2,27 +2,21 @@
 // done and animations off, beside the floor of this GL: a loop that draws the same quads with the
 // same textures in the same order, without lighting, colour or logic-op changes. glFinish ends every
 // frame before the clock stops. Needs a display (xvfb-run); without one it reports an error.
-#include "bench_world_fixture.h"
+#include "bench_ui_view.h"
 
 #include "render/cpu_quad_hit_tester.h"
 #include "render/gl_texture_factory.h"
 #include "render/material.h"
 #include "render/screen_buffer.h"
 #include "render/screen_entry.h"
-#include "render/simple_material.h"
 #include "ui/map_render_pass.h"
-#include "ui/map_view_frame.h"
-#include "ui/screen_entry_preparation.h"
-#include "world/static_item.h"
 
-#include <GL/glu.h>
 #include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <benchmark/benchmark.h>
 #include <algorithm>
-#include <map>
 #include <memory>
 
 namespace {
@@ -31,39 +25,6 @@ using namespace bench_world;
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
-
-// One cached material per tile, as the texture manager holds them once warm.
-class CachedMaterials final : public TEntryMaterialSource {
-public:
-    explicit CachedMaterials(TTextureFactory& AFactory) : FFactory(AFactory) {}
-    ~CachedMaterials() override {
-        for (auto& [key, material] : FCache)
-            material->DelRef();
-    }
-    TMaterial* GetArtMaterial(int32_t AArtId) override { return Get(AArtId, 44, 44); }
-    TMaterial* GetTexMaterial(int32_t ATile) override {
-        return ATile % 3 == 0 ? Get(0x10000 + ATile, 64, 64) : nullptr;
-    }
-    TMaterial* GetStaticMaterial(const TStaticItem& AStatic) override {
-        const int32_t tile = AStatic.GetTileID();
-        return Get(0x4000 + tile, 10 + tile % 40, 20 + tile % 80);
-    }
-
-private:
-    TMaterial* Get(int32_t AKey, int AWidth, int AHeight) {
-        auto found = FCache.find(AKey);
-        if (found == FCache.end()) {
-            QImage picture(AWidth, AHeight, QImage::Format_ARGB32);
-            picture.fill(0xFF000000u | uint32_t(AKey * 2654435761u >> 8));
-            found = FCache.emplace(AKey, new TSimpleMaterial(FFactory, picture)).first;
-        }
-        found->second->AddRef();
-        return found->second;
-    }
-
-    TTextureFactory& FFactory;
-    std::map<int32_t, TMaterial*> FCache;
-};
 
 // The GL of the map view: an application, a compatibility context and a full-HD framebuffer.
 struct FrameGL {
@@ -106,15 +67,7 @@ struct PreparedView {
 
     PreparedView() {
         const TMapViewGeometry view{kWidth, kHeight, kCells / 2, kCells / 2};
-        const TVisibleRange range = TVisibleRange::Of(view, kCells, kCells);
-        TViewRange blocks;
-        blocks.X = uint16_t(view.CenterX + range.LowOffsetX);
-        blocks.Y = uint16_t(view.CenterY + range.LowOffsetY);
-        blocks.Width = uint16_t(range.RangeX);
-        blocks.Height = uint16_t(range.RangeY);
-        Landscape.RequestBlocks(blocks.BlockX1(), blocks.BlockY1(), blocks.BlockX2(), blocks.BlockY2());
-        TPayloadStream payload(ViewBlocksPayload(blocks));
-        Landscape.OnBlocksPacket(payload.Stream());
+        const TViewRange blocks = ReceiveViewBlocks(Landscape, view);
         Landscape.FillDrawList(Buffer, blocks.X, blocks.Y, blocks.Width, blocks.Height, true, true, true, nullptr);
         TScreenEntryPreparation preparation(Landscape, Materials);
         preparation.Geometry = view;
@@ -129,14 +82,11 @@ struct PreparedView {
     }
 };
 
+// The map view's frame around the pass: clear, its GL state and its projection.
 void setUpFrame() {
-    glViewport(0, 0, kWidth, kHeight);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluOrtho2D(0, kWidth, kHeight, 0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
     glClear(GL_COLOR_BUFFER_BIT);
+    SetupGLState();
+    SetupViewport(kWidth, kHeight, 1.0);
 }
 
 void BM_MapViewFrame(benchmark::State& AState) {
@@ -180,9 +130,6 @@ void BM_MinimalQuads(benchmark::State& AState) {
             if (entry->Material)
                 entry->Material->GetTexture();
     }
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     for (auto _ : AState) {
         setUpFrame();
         GLuint bound = 0;

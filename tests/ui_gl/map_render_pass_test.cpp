@@ -1,4 +1,5 @@
 #include "ui/map_render_pass.h"
+#include "ui/map_view_frame.h"
 
 #include "render/cpu_quad_hit_tester.h"
 #include "render/gl_texture.h"
@@ -164,25 +165,9 @@ protected:
     TMapRenderStats Frame(TMapRenderInput AInput, float ABackR = 0, float ABackG = 0, float ABackB = 1) {
         glClearColor(ABackR, ABackG, ABackB, 1);
         glClear(GL_COLOR_BUFFER_BIT);
-        glEnable(GL_ALPHA_TEST);
-        glAlphaFunc(GL_GREATER, 0.1f);
-        glEnable(GL_TEXTURE_2D);
-        glDisable(GL_DITHER);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        SetupGLState();
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-        glShadeModel(GL_SMOOTH);
-        glEnable(GL_NORMALIZE);
-        glViewport(0, 0, kView, kView);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        gluOrtho2D(0, kView, kView, 0);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glEnable(GL_LIGHT0);
-        const GLfloat position[] = {-1, -1, 0.5f, 0};
-        glLightfv(GL_LIGHT0, GL_POSITION, position);
-        glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 0);
+        SetupViewport(kView, kView, 1.0);
         glDisable(GL_DEPTH_TEST);
         AInput.ScreenBuffer = Buffer.get();
         AInput.ViewWidth = kView;
