@@ -6,6 +6,7 @@
 #include "render/simple_material.h"
 #include "ui/map_view_frame.h"
 #include "ui/screen_entry_preparation.h"
+#include "ui/stub_materials.h"
 #include "world/landscape_fixture.h"
 #include "world/static_item.h"
 
@@ -21,33 +22,6 @@ namespace {
 
 using namespace landscape_fixture;
 
-// One cached 44 x 44 material per key; every call hands out one reference.
-class StubMaterials final : public TEntryMaterialSource {
-public:
-    explicit StubMaterials(TTextureFactory& AFactory) : factory(AFactory) {}
-    ~StubMaterials() override {
-        for (auto& [key, material] : cache)
-            material->DelRef();
-    }
-    TMaterial* GetArtMaterial(int32_t AArtId) override { return get(AArtId); }
-    TMaterial* GetTexMaterial(int32_t) override { return nullptr; }
-    TMaterial* GetStaticMaterial(const TStaticItem& AStatic) override { return get(0x4000 + AStatic.GetTileID()); }
-
-    TMaterial* get(int32_t AKey) {
-        auto found = cache.find(AKey);
-        if (found == cache.end()) {
-            QImage picture(44, 44, QImage::Format_ARGB32);
-            picture.fill(0xFFFFFFFFu);
-            found = cache.emplace(AKey, new TSimpleMaterial(factory, picture)).first;
-        }
-        found->second->AddRef();
-        return found->second;
-    }
-
-    TTextureFactory& factory;
-    std::map<int32_t, TMaterial*> cache;
-};
-
 // "T x,y" for a terrain cell, "S x,y,z" for a static.
 std::string nameOf(const TWorldItem* AItem) {
     std::string text = (AItem->Kind() == TWorldItemKind::MapCell ? "T " : "S ") + std::to_string(AItem->X()) +
@@ -61,6 +35,10 @@ std::string nameOf(const TWorldItem* AItem) {
 class LandscapeEventsTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // White 44 x 44 art for every tile, and no terrain textures.
+        materials.texturedTiles.clear();
+        materials.defaultStaticSize = QSize(44, 44);
+        materials.fill = 0xFFFFFFFFu;
         harness.tiles[6].Height = 0;
         harness.tiles[6].Flags = 0;
         QByteArray records;

@@ -1,4 +1,5 @@
 #include "ui/screen_entry_preparation.h"
+#include "ui/stub_materials.h"
 
 #include "render/gl_text.h"
 #include "render/render_fakes.h"
@@ -20,41 +21,6 @@
 namespace {
 
 using namespace landscape_fixture;
-
-// Materials of chosen sizes, one cached material per key; every call hands out one reference.
-class StubMaterials final : public TEntryMaterialSource {
-public:
-    explicit StubMaterials(TTextureFactory& AFactory) : factory(AFactory) {}
-    ~StubMaterials() override {
-        for (auto& [key, material] : cache)
-            material->DelRef();
-    }
-
-    TMaterial* GetArtMaterial(int32_t AArtId) override { return get(AArtId, 44, 44); }
-    TMaterial* GetTexMaterial(int32_t ATile) override {
-        return texturedTiles.count(ATile) ? get(0x10000 + ATile, 64, 64) : nullptr;
-    }
-    TMaterial* GetStaticMaterial(const TStaticItem& AStatic) override {
-        const auto size = staticSizes.count(AStatic.GetTileID()) ? staticSizes[AStatic.GetTileID()] : QSize(20, 30);
-        return get(0x4000 + AStatic.GetTileID(), size.width(), size.height());
-    }
-
-    TMaterial* get(int32_t AKey, int AWidth, int AHeight) {
-        auto found = cache.find(AKey);
-        if (found == cache.end()) {
-            QImage picture(AWidth, AHeight, QImage::Format_ARGB32);
-            picture.fill(0xFF808080u);
-            found = cache.emplace(AKey, new TSimpleMaterial(factory, picture)).first;
-        }
-        found->second->AddRef();
-        return found->second;
-    }
-
-    TTextureFactory& factory;
-    std::set<int32_t> texturedTiles{3};
-    std::map<int32_t, QSize> staticSizes;
-    std::map<int32_t, TMaterial*> cache;
-};
 
 constexpr uint16_t kTextured = 3;
 constexpr uint16_t kUntextured = 4;
