@@ -3,11 +3,11 @@
 #include "gamedata/game_resource_manager.h"
 #include "gamedata/resource_manager.h"
 #include "net/dm_network.h"
-#include "ui/frm_initialize.h"
-#include "ui/frm_main.h"
+#include "ui/login/frm_initialize.h"
+#include "ui/main_window/frm_main.h"
 #include "world/landscape.h"
-#include "ui/frm_login.h"
-#include "ui/modal_dialogs.h"
+#include "ui/login/frm_login.h"
+#include "ui/common/modal_dialogs.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>

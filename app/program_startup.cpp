@@ -11,7 +11,7 @@
 #include "platform/logger.h"
 #include "platform/message_dialog.h"
 #include "platform/program_end.h"
-#include "ui/application.h"
+#include "ui/common/application.h"
 #include "world/landscape.h"
 
 #include <memory>

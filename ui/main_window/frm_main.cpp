@@ -1,0 +1,400 @@
+#include "ui/main_window/frm_main.h"
+
+#include "gamedata/game_resource_manager.h"
+#include "net/client_packets.h"
+#include "platform/logger.h"
+#include "platform/message_dialog.h"
+#include "platform/user_config_dir.h"
+#include "platform/wall_clock.h"
+#include "ui/main_window/frm_main_links.h"
+#include "ui/map_view/game_window_view.h"
+#include "ui/map_view/map_view.h"
+#include "world/landscape.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QMenu>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSlider>
+#include <QSpinBox>
+#include <QToolButton>
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <stdexcept>
+
+namespace {
+
+const QString kNoDrawFile = QStringLiteral("nodraw.txt");
+const QString kLightTilesFile = QStringLiteral("vlight.txt");
+const QString kUnusedTilesFile = QStringLiteral("unused.txt");
+const QString kLocationsFile = QStringLiteral("Locations.xml");
+const QString kRandomPresetsFile = QStringLiteral("RandomPresets.xml");
+
+QString withSeparator(QString ADir) {
+    if (!ADir.isEmpty() && !ADir.endsWith(QLatin1Char('/'))) ADir += QLatin1Char('/');
+    return ADir;
+}
+
+// The system's millisecond tick count, the seed of the random numbers.
+uint32_t tickCount() {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
+// Runs a step of the teardown that may fail (a file write); a destructor must not throw.
+template <class TCall> void withoutThrowing(const char* AWhat, TCall&& ACall) {
+    try {
+        ACall();
+    } catch (const std::exception& e) {
+        Logger().Send(LogClasses({0}),
+                      QStringLiteral("%1 failed: %2").arg(QLatin1String(AWhat), QString::fromUtf8(e.what())));
+    } catch (...) {
+        Logger().Send(LogClasses({0}), QStringLiteral("%1 failed").arg(QLatin1String(AWhat)));
+    }
+}
+
+} // namespace
+
+TfrmMain::TfrmMain(const TfrmMainContext& AContext, QWidget* AParent)
+    : QMainWindow(AParent), FSend(AContext.Send), FDisconnect(AContext.Disconnect),
+      FCheckClose(AContext.CheckClose), FAccessLevel(AContext.AccessLevel), FUsername(AContext.Username),
+      FGameResources(AContext.GameResources), FResources(AContext.Resources),
+      XMLPropStorage1(std::make_unique<TPropStorage>(QString::fromLatin1(kSettingsRootPath))) {
+    if (!AContext.Landscape) throw std::invalid_argument("the main window needs the landscape of the login");
+    CreateControls();
+    ListStoredProperties();
+
+    connect(btnGoTo, &QPushButton::clicked, this, [this] { btnGoToClick(); });
+    connect(mnuExit, &QAction::triggered, this, [this] { mnuExitClick(); });
+    connect(mnuDisconnect, &QAction::triggered, this, [this] { mnuDisconnectClick(); });
+    connect(tbDisconnect, &QToolButton::clicked, this, [this] { mnuDisconnectClick(); });
+    connect(ToolWindowControls.tbLightlevel, &QSlider::valueChanged, this, [this] { tbLightlevelChange(); });
+    oglGameWindow->OnInitialize = [this] { oglGameWindowInitialize(); };
+    oglGameWindow->OnPaint = [this] { oglGameWindowPaint(); };
+    oglGameWindow->OnResize = [this](int, int) { oglGameWindowResize(); };
+
+    FormCreate(AContext);
+}
+
+void TfrmMain::FormCreate(const TfrmMainContext& AContext) {
+    FAppDir =
+        withSeparator(AContext.AppDir.isEmpty() ? QCoreApplication::applicationDirPath() : AContext.AppDir);
+    FConfigDir = withSeparator(AContext.ConfigDir.isEmpty() ? UserConfigDir() : AContext.ConfigDir);
+    QDir().mkpath(FConfigDir);
+
+    // The stored settings are read only now that the folder is known.
+    XMLPropStorage1->SetFileName(FConfigDir + QLatin1String(kSettingsFileName));
+    XMLPropStorage1->SetActive(true);
+
+    // The landscape; the map view takes its events.
+    FLandscape = AContext.Landscape;
+    TMapViewHooks hooks;
+    hooks.Switches = [this] { return MapViewSwitches(); };
+    hooks.Centre = [this] { return QPoint(FX, FY); };
+    hooks.RequestRepaint = [this] { RequestRepaint(); };
+    hooks.ResetHoverTile = [this] { ResetHoverTile(); };
+    hooks.RefreshHoverTile = [this] { RefreshHoverTile(); };
+    FMapView = std::make_unique<TMapView>(*oglGameWindow, *FLandscape, FGameResources, std::move(hooks));
+
+    // Every no-draw list found adds to the no-draw map.
+    ForEachListFile(kNoDrawFile, [this](const QString& AFileName) { FLandscape->LoadNoDrawMap(AFileName); });
+
+    // Each of the two sends the position (0, 0): the server hears it twice.
+    SetViewX(0);
+    SetViewY(0);
+
+    // The largest values are the cell counts themselves.
+    edX->setMaximum(FLandscape->CellWidth());
+    edY->setMaximum(FLandscape->CellHeight());
+
+    FMapView->CreateOverlayAndLights();
+
+    ApplyAccessLevel();
+
+    // The light-source statics, by static number, none set until a list names them.
+    FLightSourceTiles = TBitSet(uint64_t(std::max(FLandscape->MaxStaticID(), 0)) + 1);
+    FMapView->SetLightSourceTiles(&FLightSourceTiles);
+    ForEachListFile(kLightTilesFile, [this](const QString& AFileName) { ReadLightTiles(AFileName); });
+    ForEachListFile(kUnusedTilesFile, [this](const QString& AFileName) { ReadUnusedTiles(AFileName); });
+
+    // The tile list's rows hold list ids.
+    LoadTileGroups();
+    FillTileList();
+
+    FRandom.seed(AContext.RandomSeed ? *AContext.RandomSeed : tickCount());
+
+    FLocationsFile = FConfigDir + kLocationsFile;
+    ReadLocations();
+
+    FClientPacketHandler = std::make_unique<TPacketHandlerRegistration>(
+        kClientPacketID, 0, [this](TEnhancedMemoryStream& ABuffer) { OnClientHandlingPacket(ABuffer); });
+
+    LoadImages();
+
+    for (auto& list : FUndoLists)
+        list = std::make_unique<TPacketList>();
+    FUndoFirst = 0;
+    FUndoCurrent = 0;
+
+    FRandomPresetsFile = FConfigDir + kRandomPresetsFile;
+    ReadRandomPresets();
+
+    FAccessChangedListeners = std::make_unique<std::vector<TAccessChangedListener>>();
+    FSelectionListeners = std::make_unique<std::vector<TSelectionListener>>();
+
+    FLastDraw = LocalWallClockMs();
+}
+
+template <class TRead> void TfrmMain::ForEachListFile(const QString& AFileName, TRead ARead) const {
+    QStringList places{FAppDir + AFileName, FConfigDir + AFileName};
+    if (FGameResources) places << FGameResources->GetFilePath(AFileName);
+    for (const QString& place : places)
+        if (QFile::exists(place)) ARead(place);
+}
+
+void TfrmMain::LoadImages() {
+    if (FResources) FMapView->LoadImages(*FResources);
+}
+
+TfrmMain::~TfrmMain() {
+    withoutThrowing("freeing the main window", [this] { FormDestroy(); });
+    // Should a step above have failed, the map view still goes before the widget it draws into.
+    FMapView.reset();
+}
+
+void TfrmMain::FormDestroy() {
+    SetHoverTile(nullptr);
+    SetAnchorTile(nullptr);
+    withoutThrowing("WriteLocations", [this] { WriteLocations(); });
+    withoutThrowing("WriteRandomPresets", [this] { WriteRandomPresets(); });
+    // The renderer's objects, the virtual tiles and the font, with the landscape's events.
+    FMapView.reset();
+    for (auto& list : FUndoLists)
+        list.reset();
+    FRandomPresetsDoc.reset();
+    FAccessChangedListeners.reset();
+    FSelectionListeners.reset();
+    FClientPacketHandler.reset();
+}
+
+void TfrmMain::setVisible(bool AVisible) {
+    if (AVisible && !FFirstShowDone) {
+        FFirstShowDone = true;
+        RestoreStoredProperties();
+    }
+    QMainWindow::setVisible(AVisible);
+}
+
+void TfrmMain::showEvent(QShowEvent* AEvent) {
+    QMainWindow::showEvent(AEvent);
+    if (!AEvent->spontaneous()) FormShow();
+}
+
+void TfrmMain::changeEvent(QEvent* AEvent) {
+    QMainWindow::changeEvent(AEvent);
+    if (AEvent->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+}
+
+void TfrmMain::closeEvent(QCloseEvent* AEvent) {
+    FormClose();
+    AEvent->accept();
+    if (FCheckClose) FCheckClose(this);
+}
+
+void TfrmMain::FormShow() {
+    mnuAutoHideGroupListClick(nullptr);
+    mnuAutoHideRandomListClick(nullptr);
+}
+
+void TfrmMain::FormActivate() {
+    if (oglGameWindow->underMouse()) oglGameWindowMouseEnter();
+}
+
+void TfrmMain::FormClose() {
+    if (!XMLPropStorage1->Restored()) return;
+    CollectStoredProperties();
+    if (!XMLPropStorage1->Save()) {
+        Logger().Send(LogClasses({0}), QStringLiteral("Settings not saved: ") + XMLPropStorage1->LastError());
+        ShowMessageDialog(TMessageKind::Error, QStringLiteral("Ошибка"),
+                          QStringLiteral("Не удалось записать файл \"%1\".")
+                              .arg(QDir::toNativeSeparators(XMLPropStorage1->FileName())));
+    }
+}
+
+void TfrmMain::SetViewPosition(uint16_t AX, uint16_t AY) {
+    if (int32_t(AX) > int32_t(FLandscape->CellWidth()) - 1 ||
+        int32_t(AY) > int32_t(FLandscape->CellHeight()) - 1)
+        return;
+    FX = AX;
+    edX->setValue(AX);
+    FY = AY;
+    edY->setValue(AY);
+    if (FSend) FSend(std::make_unique<TUpdateClientPosPacket>(AX, AY));
+    MarkScreenStale();
+    // The radar window draws the view marker; it repaints here once it exists.
+}
+
+void TfrmMain::MapToScreen(uint16_t AX, uint16_t AY, int32_t& AScreenX, int32_t& AScreenY) const {
+    FMapView->MapToScreen(AX, AY, AScreenX, AScreenY);
+}
+
+TMapViewGeometry TfrmMain::ViewGeometry() const {
+    return FMapView->Geometry();
+}
+
+void TfrmMain::ApplyAccessLevel() {
+    const TAccessLevel level = FAccessLevel ? FAccessLevel() : TAccessLevel::alNone;
+    const int value = int(level);
+    mnuAdministration->menuAction()->setVisible(value >= int(TAccessLevel::alAdministrator));
+    for (QAction* action : {acDraw, acMove, acElevate, acDelete, acHue})
+        action->setEnabled(value >= int(TAccessLevel::alNormal));
+    setWindowTitle(QStringLiteral("UO Vellmar+  [%1 (%2)]").arg(FUsername, GetAccessLevelString(level)));
+}
+
+void TfrmMain::MarkScreenStale() {
+    FMapView->MarkScreenStale();
+}
+
+void TfrmMain::MarkFilterStale() {
+    FMapView->MarkFilterStale();
+}
+
+TfrmMain::TScreenBufferState TfrmMain::ScreenBufferState() const {
+    return FMapView->ScreenBufferState();
+}
+
+void TfrmMain::BuildScreenEntries() {
+    FMapView->BuildScreenEntries();
+}
+
+void TfrmMain::PrepareScreenEntry(TScreenEntry& AEntry) {
+    FMapView->PrepareScreenEntry(AEntry);
+}
+
+const TVisibleRange& TfrmMain::VisibleRange() const {
+    return FMapView->VisibleRange();
+}
+
+const TWorldItemList* TfrmMain::VirtualTiles() const {
+    return FMapView->VirtualTiles();
+}
+
+TLandTextureManager* TfrmMain::TextureManager() const {
+    return FMapView->TextureManager();
+}
+
+TScreenBuffer* TfrmMain::ScreenBuffer() const {
+    return FMapView->ScreenBuffer();
+}
+
+const TLightManagerStandIn* TfrmMain::LightManager() const {
+    return FMapView->LightManager();
+}
+
+const TOverlayStandIn* TfrmMain::OverlayUI() const {
+    return FMapView->OverlayUI();
+}
+
+const TMapFontStandIn* TfrmMain::GLFont() const {
+    return FMapView->GLFont();
+}
+
+const QImage* TfrmMain::VLayerImage() const {
+    return FMapView->VLayerImage();
+}
+
+const QImage* TfrmMain::VLightSourceImage() const {
+    return FMapView->VLightSourceImage();
+}
+
+TMapViewSwitches TfrmMain::MapViewSwitches() const {
+    TMapViewSwitches switches;
+    switches.Terrain = acTerrain->isChecked();
+    switches.Statics = tbStatics->isChecked();
+    switches.NoDraw = acNoDraw->isChecked();
+    switches.Entries.FlatView = acFlat->isChecked();
+    switches.Entries.FlatShowHeight = mnuFlatShowHeight->isChecked();
+    switches.Entries.ShowGrid = mnuShowGrid->isChecked();
+    switches.Entries.ShowLightSource = mnuShowLightSource->isChecked();
+    switches.FlatGrid = tbFlat->isChecked();
+    switches.SelectTool = acSelect->isChecked();
+    switches.WhiteBackground = mnuWhiteBackground->isChecked();
+    switches.ShowVirtualLayer = ToolWindowControls.cbShowLayer->isChecked();
+    switches.VirtualLayerZ = int8_t(ToolWindowControls.seZ->value());
+    return switches;
+}
+
+void TfrmMain::RequestRepaint() {
+    FRepaintNeeded = true;
+    oglGameWindow->update();
+}
+
+void TfrmMain::OnClientHandlingPacket(TEnhancedMemoryStream&) {
+    // The clients list, the chat, the server's view positions and access-level changes come with
+    // their module. The receiver exists already, since an id without one would end the login.
+}
+
+void TfrmMain::tbLightlevelChange() {
+    TLightManagerStandIn* lightManager = FMapView ? FMapView->LightManager() : nullptr;
+    if (!lightManager) return;
+    const bool wasUnlit = lightManager->LightLevel == 0;
+    lightManager->SetLightLevel(uint8_t(ToolWindowControls.tbLightlevel->value()));
+    if (wasUnlit) MarkFilterStale();
+    acLightlevel->setData(int(lightManager->LightLevel));
+    RequestRepaint();
+}
+
+void TfrmMain::btnGoToClick() {
+    SetViewPosition(uint16_t(edX->value()), uint16_t(edY->value()));
+}
+
+void TfrmMain::mnuExitClick() {
+    close();
+}
+
+void TfrmMain::mnuDisconnectClick() {
+    if (FDisconnect) FDisconnect();
+}
+
+void TfrmMain::oglGameWindowInitialize() {
+    if (FMapView) FMapView->Initialize();
+}
+
+void TfrmMain::oglGameWindowPaint() {
+    if (FMapView) FMapView->Paint();
+}
+
+void TfrmMain::oglGameWindowResize() {
+    if (FMapView) FMapView->Resize();
+}
+
+void TfrmMain::oglGameWindowMouseEnter() {
+    if (isActiveWindow()) oglGameWindow->setFocus();
+    if (TOverlayStandIn* overlay = FMapView ? FMapView->OverlayUI() : nullptr) overlay->Visible = true;
+    // The filter window hides here once it exists.
+    oglGameWindow->update();
+}
+
+// Parts of the window that come with their own modules (hover item and anchor, tile-id lists, tile
+// groups and the tile list, saved locations, random presets, the left panel's auto-hide layout).
+void TfrmMain::SetHoverTile(TWorldItem*) {}
+void TfrmMain::ResetHoverTile() {}
+void TfrmMain::RefreshHoverTile() {}
+void TfrmMain::SetAnchorTile(TWorldItem*) {}
+void TfrmMain::ReadLightTiles(const QString&) {}
+void TfrmMain::ReadUnusedTiles(const QString&) {}
+void TfrmMain::LoadTileGroups() {}
+void TfrmMain::FillTileList() {}
+void TfrmMain::ReadLocations() {}
+void TfrmMain::WriteLocations() {}
+void TfrmMain::ReadRandomPresets() {}
+void TfrmMain::WriteRandomPresets() {}
+void TfrmMain::mnuAutoHideGroupListClick(QObject*) {}
+void TfrmMain::mnuAutoHideRandomListClick(QObject*) {}

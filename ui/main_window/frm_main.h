@@ -1,0 +1,373 @@
+#pragma once
+
+#include "net/access_level.h"
+#include "net/packet.h"
+#include "platform/prop_storage.h"
+#include "render/draw_list_pipeline.h"
+#include "render/map_view_geometry.h"
+#include "render/render_stand_ins.h"
+#include "ui/main_window/frm_main_stand_ins.h"
+#include "world/bit_set.h"
+
+#include <QFlags>
+#include <QImage>
+#include <QMainWindow>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <random>
+#include <vector>
+
+class QAction;
+class QActionGroup;
+class QCheckBox;
+class QCloseEvent;
+class QDomDocument;
+class QEvent;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QShowEvent;
+class QSpinBox;
+class QTabWidget;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class QTreeWidget;
+class TBlock;
+class TEnhancedMemoryStream;
+class TGameResourceManager;
+class TGameWindowView;
+class TLandTextureManager;
+class TLandscape;
+class TMapView;
+struct TMapViewSwitches;
+class TPacketHandlerRegistration;
+class TResourceManager;
+class TScreenBuffer;
+struct TScreenEntry;
+class TWorldItem;
+class TWorldItemList;
+
+// What the main window of a login works with, handed in by whoever creates it (the connection
+// module's start-up wiring, or a test). Nothing here is owned by the window.
+struct TfrmMainContext {
+    // The landscape of the login; it outlives the window. Required.
+    TLandscape* Landscape = nullptr;
+    // The game data of the login: the data folder searched for the tile-id lists and the providers
+    // of the texture manager. Without it neither exists (tests of the window alone).
+    TGameResourceManager* GameResources = nullptr;
+    // The program's resource file: the virtual-layer tile (2), the font (3, 4) and the light-source
+    // marker (5). Without it the window has none of them (tests of the window alone).
+    TResourceManager* Resources = nullptr;
+    // Takes over a packet for the server (TdmNetwork::Send).
+    std::function<void(std::unique_ptr<TPacket>)> Send;
+    // Asks the server to end the connection (TdmNetwork::Disconnect).
+    std::function<void()> Disconnect;
+    // Told when the window closes; ends the program when nothing keeps it alive (TdmNetwork::CheckClose).
+    std::function<void(QObject* ASender)> CheckClose;
+    // The account of the login and its current access level, as the connection module holds them.
+    QString Username;
+    std::function<TAccessLevel()> AccessLevel;
+    // Folders with a trailing separator; empty: the executable's folder and UserConfigDir().
+    QString AppDir;
+    QString ConfigDir;
+    // The seed of the window's random numbers; empty: the millisecond tick count.
+    std::optional<uint32_t> RandomSeed;
+};
+
+// The editor's working window while a user is logged in: the map view, the tool bar and menus,
+// the left pages (tiles, clients, locations), the chat and the bottom bar with the view position.
+// It keeps the view centre, owns the map view (with the renderer's objects and the draw list) and
+// the undo lists, receives the server's client messages ($0C), and stores its layout and switches
+// in "Vellmar.xml" (restored at the first show, saved on close; freeing it without closing saves
+// nothing).
+class TfrmMain : public QMainWindow {
+    Q_OBJECT
+
+public:
+    using TScreenBufferFlag = ::TScreenBufferFlag;
+    using TScreenBufferState = ::TScreenBufferState;
+
+    using TPacketList = std::vector<std::unique_ptr<TPacket>>;
+    using TAccessChangedListener = std::function<void(TAccessLevel ALevel)>;
+    using TSelectionListener = std::function<void(TWorldItem* AItem)>;
+
+    static constexpr int kUndoListCount = 64;
+    static constexpr uint8_t kClientPacketID = 0x0C;
+    static constexpr const char* kSettingsFileName = "Vellmar.xml";
+    static constexpr const char* kSettingsRootPath = "Forms/frmMain";
+
+    // Builds the layout, then runs the creation steps. A step that fails raises out of here, and
+    // whatever was made is freed again, the $0C receiver and the landscape's events included.
+    explicit TfrmMain(const TfrmMainContext& AContext, QWidget* AParent = nullptr);
+    // The destruction steps; no write in here throws.
+    ~TfrmMain() override;
+
+    // The view centre: the one way to move it. A position outside the map is ignored; otherwise it
+    // shows in edX and edY, goes to the server (every time) and marks the draw list stale.
+    void SetViewPosition(uint16_t AX, uint16_t AY);
+    void SetViewX(uint16_t AX) { SetViewPosition(AX, uint16_t(FY)); }
+    void SetViewY(uint16_t AY) { SetViewPosition(uint16_t(FX), AY); }
+    int32_t ViewX() const { return FX; }
+    int32_t ViewY() const { return FY; }
+    // Cell (AX, AY) at altitude 0 in pixels of the map view, with the view centre in its middle.
+    void MapToScreen(uint16_t AX, uint16_t AY, int32_t& AScreenX, int32_t& AScreenY) const;
+    // The map view's size in logical pixels and the view centre.
+    TMapViewGeometry ViewGeometry() const;
+
+    // The administration menu, the editing actions and the caption from the current access level.
+    void ApplyAccessLevel();
+
+    // The draw list of the map view (see TMapView).
+    void MarkScreenStale();
+    void MarkFilterStale();
+    TScreenBufferState ScreenBufferState() const;
+    void BuildScreenEntries();
+    void PrepareScreenEntry(TScreenEntry& AEntry);
+    const TVisibleRange& VisibleRange() const;
+    const TWorldItemList* VirtualTiles() const;
+    TMapView& MapView() const { return *FMapView; }
+    // The switches of the menus, tool bar and tool windows that the map view follows.
+    TMapViewSwitches MapViewSwitches() const;
+    // A repaint is wanted; until the idle loop paces repaints, it is asked for at once.
+    void RequestRepaint();
+    bool RepaintNeeded() const { return FRepaintNeeded; }
+
+    // The receiver of $0C: the clients list, chat, view position and access-level messages.
+    void OnClientHandlingPacket(TEnhancedMemoryStream& ABuffer);
+
+    // The light-level window's change of its track bar: the light manager's level and the stored
+    // acLightlevel.Tag follow it.
+    void tbLightlevelChange();
+
+    void btnGoToClick();
+    void mnuExitClick();
+    void mnuDisconnectClick();
+
+    const QString& AppDir() const { return FAppDir; }
+    const QString& ConfigDir() const { return FConfigDir; }
+    TPropStorage& PropStorage() { return *XMLPropStorage1; }
+    TLandTextureManager* TextureManager() const;
+    TScreenBuffer* ScreenBuffer() const;
+    const TLightManagerStandIn* LightManager() const;
+    const TOverlayStandIn* OverlayUI() const;
+    const TMapFontStandIn* GLFont() const;
+    const QImage* VLayerImage() const;
+    const QImage* VLightSourceImage() const;
+    const TBitSet& LightSourceTiles() const { return FLightSourceTiles; }
+    std::mt19937& Random() { return FRandom; }
+
+    // Components, named as their object names.
+    QMenuBar* MainMenu1;
+    QMenu* mnuVellmar;
+    QAction* mnuReloadGroups;
+    QAction* mnuDisconnect;
+    QAction* mnuExit;
+    QMenu* mnuAdministration;
+    QAction* mnuFlush;
+    QAction* mnuShutdown;
+    QAction* mnuAccountControl;
+    QAction* mnuRegionControl;
+    QAction* mnuLargeScaleCommands;
+    QMenu* mnuSettings;
+    QAction* mnuAutoHideGroupList;
+    QAction* mnuAutoHideRandomList;
+    QAction* mnuCompactHueSettings;
+    QAction* mnuShowAnimations;
+    QAction* mnuSecurityQuestion;
+    QAction* mnuWhiteBackground;
+    QMenu* mnuHelp;
+    QAction* mnuAbout;
+    QMenu* pmFlatViewSettings;
+    QAction* mnuFlatShowHeight;
+    QMenu* pmViewTerrainSettings;
+    QAction* mnuShowGrid;
+    QMenu* pmLightSettings;
+    QAction* mnuShowLightSource;
+    QMenu* pmClients;
+    QAction* mnuGoToClient;
+
+    QObject* ActionList1;
+    QActionGroup* FToolGroup;
+    QAction* acSelect;
+    QAction* acDraw;
+    QAction* acMove;
+    QAction* acElevate;
+    QAction* acDelete;
+    QAction* acHue;
+    QAction* acBoundaries;
+    QAction* acVirtualLayer;
+    QAction* acFilter;
+    QAction* acUndo;
+    QAction* acTerrain;
+    QAction* acFlat;
+    QAction* acNoDraw;
+    QAction* acLightlevel;
+    QAction* acWalkable;
+
+    QToolBar* tbMain;
+    QToolButton* tbDisconnect;
+    QToolButton* tbSelect;
+    QToolButton* tbDrawTile;
+    QToolButton* tbMoveTile;
+    QToolButton* tbElevateTile;
+    QToolButton* tbDeleteTile;
+    QToolButton* tbSetHue;
+    QToolButton* tbUndo;
+    QToolButton* tbBoundaries;
+    QToolButton* tbVirtualLayer;
+    QToolButton* tbFilter;
+    QToolButton* tbTerrain;
+    QToolButton* tbStatics;
+    QToolButton* tbNoDraw;
+    QToolButton* tbWalkable;
+    QToolButton* tbLightlevel;
+    QToolButton* tbFlat;
+    QToolButton* tbRadarMap;
+
+    QFrame* pnlBottom;
+    QLabel* lblX;
+    QSpinBox* edX;
+    QLabel* lblY;
+    QSpinBox* edY;
+    QPushButton* btnGoTo;
+    QLabel* lblTileInfo;
+    QLabel* lblTipC;
+    QLabel* lblTip;
+
+    QTabWidget* pcLeft;
+    QWidget* tsTiles;
+    QCheckBox* cbTerrain;
+    QCheckBox* cbStatics;
+    QFrame* spGroupList;
+    QFrame* spTileList;
+    QWidget* tsClients;
+    QListWidget* lbClients;
+    QWidget* tsLocations;
+
+    QFrame* pnlChatHeader;
+    QLabel* lblChatHeaderCaption;
+    QFrame* spChat;
+    QFrame* pnlChat;
+    QTreeWidget* vstChat;
+    QLineEdit* edChat;
+
+    TGameWindowView* oglGameWindow;
+    QTimer* tmMovement;
+    QTimer* tmGrabTileInfo;
+
+    // The light-level and virtual-layer windows' controls (see TToolWindowControls).
+    TToolWindowControls ToolWindowControls;
+
+protected:
+    // The first show restores the stored settings before the window appears and FormShow runs.
+    void setVisible(bool AVisible) override;
+    void showEvent(QShowEvent* AEvent) override;
+    void changeEvent(QEvent* AEvent) override;
+    void closeEvent(QCloseEvent* AEvent) override;
+
+private:
+    void CreateControls();
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolBar();
+    void CreateLeftPages();
+    void CreateMapArea(QWidget* AParent);
+    void CreateBottomBar();
+    void CreateToolWindowControls();
+
+    void FormCreate(const TfrmMainContext& AContext);
+    void FormDestroy();
+    void FormShow();
+    void FormActivate();
+    void FormClose();
+
+    // The stored settings: the list of 27 properties, and their way between the storage and the
+    // components.
+    void ListStoredProperties();
+    void RestoreStoredProperties();
+    void CollectStoredProperties();
+    void XMLPropStorage1RestoreProperties();
+
+    // Runs ARead for AFileName in the program's folder, the configuration folder and the data
+    // folder, in this order, for each place where the file exists.
+    template <class TRead> void ForEachListFile(const QString& AFileName, TRead ARead) const;
+    void LoadImages();
+
+    // The map view's GL callbacks: the map view draws.
+    void oglGameWindowInitialize();
+    void oglGameWindowPaint();
+    void oglGameWindowResize();
+    void oglGameWindowMouseEnter();
+
+    // Parts of the window that come with their own modules; each does nothing until then.
+    void SetHoverTile(TWorldItem* AItem);
+    // The hover item after a map change (the tools' module): found again under the mouse.
+    void ResetHoverTile();
+    void RefreshHoverTile();
+    void SetAnchorTile(TWorldItem* AItem);
+    void ReadLightTiles(const QString& AFileName);
+    void ReadUnusedTiles(const QString& AFileName);
+    void LoadTileGroups();
+    void FillTileList();
+    void ReadLocations();
+    void WriteLocations();
+    void ReadRandomPresets();
+    void WriteRandomPresets();
+    void mnuAutoHideGroupListClick(QObject* ASender);
+    void mnuAutoHideRandomListClick(QObject* ASender);
+
+    struct TStoredProperty {
+        const char* Name;
+        TPropValue Default;
+        std::function<TPropValue()> Read;
+        std::function<void(const TPropValue&)> Write;
+    };
+
+    std::function<void(std::unique_ptr<TPacket>)> FSend;
+    std::function<void()> FDisconnect;
+    std::function<void(QObject*)> FCheckClose;
+    std::function<TAccessLevel()> FAccessLevel;
+    QString FUsername;
+    TGameResourceManager* FGameResources = nullptr;
+    TResourceManager* FResources = nullptr;
+
+    QString FAppDir;
+    QString FConfigDir;
+    int32_t FX = 0;
+    int32_t FY = 0;
+    TLandscape* FLandscape = nullptr;
+
+    std::unique_ptr<TPropStorage> XMLPropStorage1;
+    std::vector<TStoredProperty> FStoredProperties;
+    QRect FRestoredGeometry;
+    Qt::WindowStates FRestoredWindowState;
+    bool FFirstShowDone = false;
+
+    // The drawing state; it listens to the landscape's events while it exists.
+    std::unique_ptr<TMapView> FMapView;
+    // Slot n of the undo ring (1 to 64) is FUndoLists[n - 1].
+    std::array<std::unique_ptr<TPacketList>, kUndoListCount> FUndoLists;
+    uint16_t FUndoFirst = 0;
+    uint16_t FUndoCurrent = 0;
+    QString FLocationsFile;
+    QString FRandomPresetsFile;
+    std::unique_ptr<QDomDocument> FRandomPresetsDoc;
+    int64_t FLastDraw = 0;
+    bool FRepaintNeeded = false;
+    std::unique_ptr<std::vector<TAccessChangedListener>> FAccessChangedListeners;
+    std::unique_ptr<std::vector<TSelectionListener>> FSelectionListeners;
+    TBitSet FLightSourceTiles;
+    std::mt19937 FRandom;
+
+    // Last, so that it goes first: no packet reaches a window that is half freed.
+    std::unique_ptr<TPacketHandlerRegistration> FClientPacketHandler;
+};

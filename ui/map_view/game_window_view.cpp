@@ -1,0 +1,44 @@
+#include "ui/map_view/game_window_view.h"
+
+#include "platform/logger.h"
+
+#include <QSurfaceFormat>
+#include <exception>
+
+namespace {
+
+// An exception must not unwind through the widget's own GL code, which would leave its framebuffer
+// bound; and a message box from inside a paint would paint again. So it is logged here.
+template <class TCall> void guarded(const char* AWhere, TCall&& ACall) {
+    try {
+        ACall();
+    } catch (const std::exception& e) {
+        Logger().Send(LogClasses({0}),
+                      QStringLiteral("%1: %2").arg(QLatin1String(AWhere), QString::fromUtf8(e.what())));
+    } catch (...) {
+        Logger().Send(LogClasses({0}), QStringLiteral("%1: unknown exception").arg(QLatin1String(AWhere)));
+    }
+}
+
+} // namespace
+
+TGameWindowView::TGameWindowView(QWidget* AParent) : QOpenGLWidget(AParent) {
+    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+    format.setRenderableType(QSurfaceFormat::OpenGL);
+    format.setProfile(QSurfaceFormat::CompatibilityProfile);
+    setFormat(format);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+}
+
+void TGameWindowView::initializeGL() {
+    if (OnInitialize) guarded("oglGameWindow initialize", OnInitialize);
+}
+
+void TGameWindowView::paintGL() {
+    if (OnPaint) guarded("oglGameWindow paint", OnPaint);
+}
+
+void TGameWindowView::resizeGL(int AWidth, int AHeight) {
+    if (OnResize) guarded("oglGameWindow resize", [&] { OnResize(AWidth, AHeight); });
+}
