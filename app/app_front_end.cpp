@@ -1,13 +1,13 @@
 #include "app/app_front_end.h"
 
+#include "app/session_windows.h"
 #include "gamedata/game_resource_manager.h"
-#include "gamedata/resource_manager.h"
 #include "net/dm_network.h"
+#include "ui/common/modal_dialogs.h"
 #include "ui/login/frm_initialize.h"
+#include "ui/login/frm_login.h"
 #include "ui/main_window/frm_main.h"
 #include "world/landscape.h"
-#include "ui/login/frm_login.h"
-#include "ui/common/modal_dialogs.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -25,8 +25,8 @@ void checkClose(QObject* sender) {
 TAppFrontEnd::TAppFrontEnd() = default;
 
 TAppFrontEnd::~TAppFrontEnd() {
-    // The main window goes before the status window, as the data module frees its windows.
-    frmMain.reset();
+    // The session's windows go before the status window, as the data module frees its windows.
+    FSession.reset();
     frmLogin.reset();
     frmInitialize.reset();
 }
@@ -96,28 +96,17 @@ void TAppFrontEnd::UpdateWriteMap(TEnhancedMemoryStream& AStream) {
     GameResources->LandscapeAs<TLandscape>()->UpdateWriteMap(AStream);
 }
 
-void TAppFrontEnd::CreateWindows() {
-    TfrmMainContext context;
-    context.Landscape = GameResources->LandscapeAs<TLandscape>();
-    context.GameResources = GameResources.get();
-    context.Resources = ResourceManager.get();
-    context.Send = [](std::unique_ptr<TPacket> APacket) { dmNetwork->Send(std::move(APacket)); };
-    context.Disconnect = [] { dmNetwork->Disconnect(); };
-    context.CheckClose = &checkClose;
-    context.Username = dmNetwork->Username();
-    context.AccessLevel = [] { return dmNetwork->AccessLevel(); };
-    frmMain = std::make_unique<TfrmMain>(context);
-}
+void TAppFrontEnd::CreateWindows() { FSession = std::make_unique<TSessionWindows>(); }
 
 void TAppFrontEnd::ShowMainWindow() {
-    if (frmMain)
-        frmMain->show();
+    if (FSession)
+        FSession->MainWindow()->show();
 }
 
-QObject* TAppFrontEnd::MainWindow() const { return frmMain.get(); }
+QObject* TAppFrontEnd::MainWindow() const { return FSession ? FSession->MainWindow() : nullptr; }
 
 void TAppFrontEnd::FreeSession() {
-    frmMain.reset();
+    FSession.reset();
     // The landscape goes with the game resources, after the windows that show it.
     FreeGameResources();
 }

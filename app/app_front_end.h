@@ -6,10 +6,11 @@
 
 class TfrmLogin;
 class TfrmInitialize;
-class TfrmMain;
+class TSessionWindows;
 
-// The windows and game data of a login for the connection module: the login dialog, the status
-// window and the state built after a login.
+// The windows and game data of a login for the connection module: the login dialog and the status
+// window for the whole program, the session windows and game data of each login. The session
+// windows go first, with the game data after them, then the login dialog and the status window.
 class TAppFrontEnd : public TNetworkFrontEnd {
 public:
     TAppFrontEnd();
@@ -41,5 +42,5 @@ public:
 private:
     std::unique_ptr<TfrmLogin> frmLogin;
     std::unique_ptr<TfrmInitialize> frmInitialize;
-    std::unique_ptr<TfrmMain> frmMain;
+    std::unique_ptr<TSessionWindows> FSession;
 };

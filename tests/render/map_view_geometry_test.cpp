@@ -87,4 +87,59 @@ const RangeRow kRanges[] = {
 INSTANTIATE_TEST_SUITE_P(Rows, VisibleRangeTest, ::testing::ValuesIn(kRanges),
                          [](const auto& AInfo) { return std::string(AInfo.param.name); });
 
+struct PixelRow {
+    const char* name;
+    TMapViewGeometry view;
+    int32_t sx;
+    int32_t sy;
+    int32_t x;
+    int32_t y;
+};
+
+std::ostream& operator<<(std::ostream& AStream, const PixelRow& ARow) {
+    return AStream << ARow.name;
+}
+
+class ScreenToMapTest : public ::testing::TestWithParam<PixelRow> {};
+
+TEST_P(ScreenToMapTest, FindsTheCellWhoseDiamondHoldsThePixel) {
+    int32_t x = 0;
+    int32_t y = 0;
+    GetParam().view.ScreenToMap(GetParam().sx, GetParam().sy, x, y);
+    EXPECT_EQ(x, GetParam().x);
+    EXPECT_EQ(y, GetParam().y);
+}
+
+// The centre cell's diamond has its top corner at (400, 300) and its bottom corner at (400, 344).
+const PixelRow kPixelRows[] = {
+    {"TopCorner", {800, 600, 40, 50}, 400, 300, 40, 50},
+    {"Middle", {800, 600, 40, 50}, 400, 322, 40, 50},
+    {"JustAboveTheTopCorner", {800, 600, 40, 50}, 400, 299, 39, 49},
+    {"RightCornerBelongsToTheNextColumn", {800, 600, 40, 50}, 422, 322, 41, 50},
+    {"JustInsideTheRightCorner", {800, 600, 40, 50}, 421, 322, 40, 50},
+    {"LeftCornerBelongsToTheNextRow", {800, 600, 40, 50}, 378, 322, 40, 51},
+    {"BottomCornerBelongsToTheDiagonal", {800, 600, 40, 50}, 400, 344, 41, 51},
+    {"BeyondTheMapsTopLeft", {800, 600, 0, 0}, 400, 0, -7, -7},
+    {"OddSize", {801, 599, 40, 50}, 400, 299, 40, 50},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, ScreenToMapTest, ::testing::ValuesIn(kPixelRows),
+                         [](const auto& AInfo) { return std::string(AInfo.param.name); });
+
+TEST(IsoProjection, ScreenToCellUndoesCellToScreenAcrossTheDiamond) {
+    for (int32_t dx = -3; dx <= 3; ++dx)
+        for (int32_t dy = -3; dy <= 3; ++dy) {
+            const iso::TScreenOffset top = iso::CellToScreen(dx, dy);
+            // Every pixel strictly inside the diamond, and its top corner.
+            for (int32_t oy = 0; oy < iso::kCellSize; ++oy) {
+                const int32_t half = oy < iso::kHalfCell ? oy : iso::kCellSize - oy;
+                for (int32_t ox = -half + 1; ox < half; ++ox)
+                    ASSERT_EQ(iso::ScreenToCell({top.X + ox, top.Y + oy}), (iso::TCellOffset{dx, dy}))
+                        << dx << "," << dy << " at " << ox << "," << oy;
+            }
+            EXPECT_EQ(iso::ScreenToCell(top), (iso::TCellOffset{dx, dy}));
+        }
+    EXPECT_EQ(iso::AltitudeLift(-3), -12);
+}
+
 } // namespace

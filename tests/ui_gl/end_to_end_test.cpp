@@ -1,6 +1,7 @@
 // A whole login against the test map server: the connection module with the real socket, the game
 // data of a synthetic folder, the real landscape and main window, and the frame that the map view
 // draws from the blocks the server sent. A second client's edit then reaches the draw list.
+#include "app/session_windows.h"
 #include "gamedata/game_resource_manager.h"
 #include "net/dm_network.h"
 #include "net/map_packets.h"
@@ -56,33 +57,19 @@ public:
     }
     void CreateWindows() override {
         RecordingFrontEnd::CreateWindows();
-        TfrmMainContext context;
-        context.Landscape = GameResources->LandscapeAs<TLandscape>();
-        context.GameResources = GameResources.get();
-        context.Send = [](std::unique_ptr<TPacket> APacket) { dmNetwork->Send(std::move(APacket)); };
-        context.Disconnect = [] { dmNetwork->Disconnect(); };
-        context.CheckClose = [](QObject* ASender) {
-            if (dmNetwork)
-                dmNetwork->CheckClose(ASender);
-        };
-        context.Username = dmNetwork->Username();
-        context.AccessLevel = [] { return dmNetwork->AccessLevel(); };
-        context.AppDir = appDir.path();
-        context.ConfigDir = configDir.path();
-        context.RandomSeed = 7;
-        frmMain = std::make_unique<TfrmMain>(context);
+        session = std::make_unique<TSessionWindows>(TSessionWindowOptions{appDir.path(), configDir.path(), 7});
     }
     void ShowMainWindow() override { RecordingFrontEnd::ShowMainWindow(); }
-    QObject* MainWindow() const override { return frmMain.get(); }
+    QObject* MainWindow() const override { return session ? session->MainWindow() : nullptr; }
     void FreeSession() override {
         RecordingFrontEnd::FreeSession();
-        frmMain.reset();
+        session.reset();
         FreeGameResources();
     }
 
     QTemporaryDir appDir;
     QTemporaryDir configDir;
-    std::unique_ptr<TfrmMain> frmMain;
+    std::unique_ptr<TSessionWindows> session;
 };
 
 bool waitFor(const std::function<bool()>& ACondition) { return QTest::qWaitFor(ACondition, 15000); }
@@ -131,8 +118,8 @@ protected:
         network = std::make_unique<TdmNetwork>(std::make_unique<TcpClientComponent>(), frontEnd);
         network->DataModuleCreate();
         ASSERT_TRUE(waitFor([&] { return network->State() == TdmNetwork::TState::LoggedIn; }));
-        ASSERT_TRUE(frontEnd.frmMain);
-        window = frontEnd.frmMain.get();
+        ASSERT_TRUE(frontEnd.session);
+        window = frontEnd.session->MainWindow();
     }
     void TearDown() override {
         if (!globals)

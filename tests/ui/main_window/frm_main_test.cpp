@@ -363,6 +363,19 @@ TEST_F(MainWindowTest, AMoveMirrorsThePositionAndMarksTheDrawListStale) {
     EXPECT_EQ(sy, 300 + 22);
 }
 
+TEST_F(MainWindowTest, MovingOneCoordinateKeepsTheOther) {
+    create();
+    window->SetViewPosition(12, 34);
+    window->SetViewX(20);
+    EXPECT_EQ(window->ViewX(), 20);
+    EXPECT_EQ(window->ViewY(), 34);
+    window->SetViewY(21);
+    EXPECT_EQ(window->ViewX(), 20);
+    EXPECT_EQ(window->ViewY(), 21);
+    EXPECT_EQ(window->edX->value(), 20);
+    EXPECT_EQ(window->edY->value(), 21);
+}
+
 struct AccessRow {
     const char* name;
     uint8_t level;

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class TfrmMain;
+
+// Where the windows of a login take their files and random numbers from; empty: the program's
+// own places (the executable's folder, UserConfigDir) and the tick count.
+struct TSessionWindowOptions {
+    QString AppDir;
+    QString ConfigDir;
+    std::optional<uint32_t> RandomSeed;
+};
+
+// The windows of one login, made after the server accepted it from the game resources, the landscape
+// and the connection module, in the order the connection module creates them.
+//
+// Ownership: this object alone deletes the windows of a login, in the reverse order of their
+// creation, so the main window, made first, goes last. A window that is a Qt child of the main
+// window (to stay above it) is therefore deleted before its parent, which then no longer holds it:
+// no window is ever deleted twice. The login dialog and the status window are not session windows;
+// the front end holds them for the whole program and frees them after the session.
+class TSessionWindows {
+public:
+    // Needs GameResources with its landscape and dmNetwork; ResourceManager is optional.
+    explicit TSessionWindows(const TSessionWindowOptions& AOptions = {});
+    ~TSessionWindows();
+    TSessionWindows(const TSessionWindows&) = delete;
+    TSessionWindows& operator=(const TSessionWindows&) = delete;
+
+    TfrmMain* MainWindow() const { return frmMain.get(); }
+
+private:
+    std::unique_ptr<TfrmMain> frmMain;
+};
