@@ -24,6 +24,10 @@ const QString kError = QStringLiteral("Ошибка");
 void showError(const QString& text) { ShowMessageDialog(TMessageKind::Error, kError, text); }
 void showWarning(const QString& text) { ShowMessageDialog(TMessageKind::Warning, kError, text); }
 
+// How long the login waits before it looks again whether the modal loops have returned. Some loops
+// cannot be ended from here (a native dialog, a window's own loop); polling them must cost no CPU.
+constexpr int kModalLoopRetryMs = 50;
+
 constexpr uint32_t kLoggedInMinPacketSize = 16u * 1024 * 1024;
 
 // After the login the largest packet is a whole radar map: two bytes per block.
@@ -74,7 +78,7 @@ void TdmNetwork::DoLogin() {
         FFrontEnd.RejectModalDialogs();
         if (!FLoginPending) {
             FLoginPending = true;
-            QTimer::singleShot(0, this, [this] {
+            QTimer::singleShot(kModalLoopRetryMs, this, [this] {
                 FLoginPending = false;
                 DoLogin();
             });

@@ -26,7 +26,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-asan && xvfb-run -a ctest --output-on-failure --parallel "$jobs")
 
 echo "== fuzz targets"
-"$root/scripts/build.sh" build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DVELLMAR_FUZZ=ON
+"$root/scripts/build.sh" build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DVELLMAR_FUZZ=ON -DVELLMAR_WERROR=ON
 pids=()
 for target in build-fuzz/tests/fuzz/fuzz_*; do
   [ -f "$target" ] && [ -x "$target" ] || continue

@@ -9,6 +9,7 @@
 #include "support/recording_front_end.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <vector>
@@ -377,6 +378,23 @@ TEST_F(Network, TheLoginWaitsUntilOpenDialogsOfTheSessionHaveReturned) {
     }
     EXPECT_TRUE(QTest::qWaitFor([this] { return frontEnd.loginDialogRuns == 2; }, 2000));
     EXPECT_FALSE(frontEnd.mainWindow);
+}
+
+TEST_F(Network, ALoopThatStaysOpenIsPolledWithoutSpinning) {
+    connectAndLogIn();
+    frontEnd.script.push_back(std::nullopt);
+    {
+        // The recording front end closes nothing, like a loop no rejection can reach.
+        TModalLoopGuard loopThatStaysOpen;
+        QElapsedTimer waited;
+        waited.start();
+        client->RaiseDisconnect();
+        QTest::qWait(300);
+        // At most one look every 20 ms; a re-post on a zero timer looks thousands of times.
+        EXPECT_LE(frontEnd.calls.count(QStringLiteral("RejectModalDialogs")), 2 + waited.elapsed() / 20);
+        EXPECT_EQ(frontEnd.loginDialogRuns, 1);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([this] { return frontEnd.loginDialogRuns == 2; }, 2000));
 }
 
 TEST_F(Network, ThePauseModeEndsWithTheConnection) {

@@ -4,8 +4,18 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QPointer>
 #include <QWidget>
+
+namespace {
+
+// A native file dialog runs its loop while its QFileDialog stays hidden; only its modality shows.
+bool runsModally(const QDialog& ADialog) {
+    return ADialog.isModal() && (ADialog.isVisible() || qobject_cast<const QFileDialog*>(&ADialog));
+}
+
+} // namespace
 
 int ExecModal(QDialog& ADialog) {
     TModalLoopGuard guard;
@@ -13,9 +23,18 @@ int ExecModal(QDialog& ADialog) {
 }
 
 void RejectModalDialogs() {
+    // A popup menu runs a loop of its own. The innermost popup closes first; one that refuses to
+    // close stays the active one and ends the search.
+    QWidget* previous = nullptr;
+    for (QWidget* popup = QApplication::activePopupWidget(); popup && popup != previous;
+         popup = QApplication::activePopupWidget()) {
+        previous = popup;
+        popup->close();
+    }
+
     QList<QPointer<QDialog>> open;
     for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible() && dialog->isModal())
+        if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && runsModally(*dialog))
             open.append(dialog);
     for (const QPointer<QDialog>& dialog : open)
         if (dialog)

@@ -6,5 +6,6 @@ class QDialog;
 // no such loop runs, so every modal dialog of them goes through here.
 int ExecModal(QDialog& ADialog);
 
-// Closes every open modal dialog as if the user had cancelled it.
+// Ends every modal loop a window may run as if the user had cancelled it: open popup menus and
+// modal dialogs, which include the file, input and message dialogs.
 void RejectModalDialogs();

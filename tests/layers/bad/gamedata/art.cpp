@@ -1,0 +1,3 @@
+#include "gamedata/art.h"
+
+#include "world/landscape.h"

@@ -1,0 +1,4 @@
+#pragma once
+
+#include "support/fake_tcp_client.h"
+#include "gamedata/art.h"

@@ -1,0 +1,5 @@
+#pragma once
+
+#include "gamedata/art.h"
+#include "world/item.h"
+#include <QString>

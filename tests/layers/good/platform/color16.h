@@ -1,0 +1,4 @@
+#pragma once
+
+#include "platform/message_dialog.h"
+#include <cstdint>
