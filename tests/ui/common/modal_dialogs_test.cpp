@@ -1,4 +1,4 @@
-#include "ui/modal_dialogs.h"
+#include "ui/common/modal_dialogs.h"
 
 #include "platform/message_dialog.h"
 
