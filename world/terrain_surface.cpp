@@ -1,5 +1,7 @@
 #include "world/terrain_surface.h"
 
+#include "world/iso_projection.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -17,10 +19,11 @@ std::array<TVector3, 4> FacetNormals(const TCornerAltitudes& A) {
         const TVector3 up{0, 0, 1};
         return {up, up, up, up};
     }
-    const TVector3 a{-22, 22, float(4 * (A.T - A.R))};
-    const TVector3 b{-22, -22, float(4 * (A.L - A.T))};
-    const TVector3 c{22, 22, float(4 * (A.R - A.B))};
-    const TVector3 d{22, -22, float(4 * (A.B - A.L))};
+    constexpr float h = iso::kHalfCell;
+    const TVector3 a{-h, h, float(iso::AltitudeLift(A.T - A.R))};
+    const TVector3 b{-h, -h, float(iso::AltitudeLift(A.L - A.T))};
+    const TVector3 c{h, h, float(iso::AltitudeLift(A.R - A.B))};
+    const TVector3 d{h, -h, float(iso::AltitudeLift(A.B - A.L))};
     std::array<TVector3, 4> normals;
     TVector3 cross;
     VectorCross(a, b, cross);

@@ -19,5 +19,5 @@ struct TCornerAltitudes {
 int8_t AverageAltitude(const TCornerAltitudes& A);
 
 // The unit facet normals at the corners (x, y), (x + 1, y), (x + 1, y + 1) and (x, y + 1), from
-// 22 units per half cell across and 4 units per altitude step; (0, 0, 1) each on a flat cell.
+// the isometric cell's half width across and its altitude step; (0, 0, 1) each on a flat cell.
 std::array<TVector3, 4> FacetNormals(const TCornerAltitudes& A);

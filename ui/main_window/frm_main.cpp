@@ -68,7 +68,7 @@ TfrmMain::TfrmMain(const TfrmMainContext& AContext, QWidget* AParent)
       FGameResources(AContext.GameResources), FResources(AContext.Resources),
       XMLPropStorage1(std::make_unique<TPropStorage>(QString::fromLatin1(kSettingsRootPath))) {
     if (!AContext.Landscape) throw std::invalid_argument("the main window needs the landscape of the login");
-    CreateControls();
+    CreateComponents(this);
     ListStoredProperties();
 
     connect(btnGoTo, &QPushButton::clicked, this, [this] { btnGoToClick(); });

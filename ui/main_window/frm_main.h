@@ -6,10 +6,9 @@
 #include "render/draw_list_pipeline.h"
 #include "render/map_view_geometry.h"
 #include "render/render_stand_ins.h"
-#include "ui/main_window/frm_main_stand_ins.h"
+#include "ui/main_window/frm_main_components.h"
 #include "world/bit_set.h"
 
-#include <QFlags>
 #include <QImage>
 #include <QMainWindow>
 #include <QString>
@@ -21,30 +20,12 @@
 #include <random>
 #include <vector>
 
-class QAction;
-class QActionGroup;
-class QCheckBox;
 class QCloseEvent;
 class QDomDocument;
 class QEvent;
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QMenu;
-class QMenuBar;
-class QPushButton;
 class QShowEvent;
-class QSpinBox;
-class QTabWidget;
-class QTimer;
-class QToolBar;
-class QToolButton;
-class QTreeWidget;
-class TBlock;
 class TEnhancedMemoryStream;
 class TGameResourceManager;
-class TGameWindowView;
 class TLandTextureManager;
 class TLandscape;
 class TMapView;
@@ -89,7 +70,7 @@ struct TfrmMainContext {
 // the undo lists, receives the server's client messages ($0C), and stores its layout and switches
 // in "Vellmar.xml" (restored at the first show, saved on close; freeing it without closing saves
 // nothing).
-class TfrmMain : public QMainWindow {
+class TfrmMain : public QMainWindow, public TfrmMainComponents {
     Q_OBJECT
 
 public:
@@ -165,107 +146,6 @@ public:
     const TBitSet& LightSourceTiles() const { return FLightSourceTiles; }
     std::mt19937& Random() { return FRandom; }
 
-    // Components, named as their object names.
-    QMenuBar* MainMenu1;
-    QMenu* mnuVellmar;
-    QAction* mnuReloadGroups;
-    QAction* mnuDisconnect;
-    QAction* mnuExit;
-    QMenu* mnuAdministration;
-    QAction* mnuFlush;
-    QAction* mnuShutdown;
-    QAction* mnuAccountControl;
-    QAction* mnuRegionControl;
-    QAction* mnuLargeScaleCommands;
-    QMenu* mnuSettings;
-    QAction* mnuAutoHideGroupList;
-    QAction* mnuAutoHideRandomList;
-    QAction* mnuCompactHueSettings;
-    QAction* mnuShowAnimations;
-    QAction* mnuSecurityQuestion;
-    QAction* mnuWhiteBackground;
-    QMenu* mnuHelp;
-    QAction* mnuAbout;
-    QMenu* pmFlatViewSettings;
-    QAction* mnuFlatShowHeight;
-    QMenu* pmViewTerrainSettings;
-    QAction* mnuShowGrid;
-    QMenu* pmLightSettings;
-    QAction* mnuShowLightSource;
-    QMenu* pmClients;
-    QAction* mnuGoToClient;
-
-    QObject* ActionList1;
-    QActionGroup* FToolGroup;
-    QAction* acSelect;
-    QAction* acDraw;
-    QAction* acMove;
-    QAction* acElevate;
-    QAction* acDelete;
-    QAction* acHue;
-    QAction* acBoundaries;
-    QAction* acVirtualLayer;
-    QAction* acFilter;
-    QAction* acUndo;
-    QAction* acTerrain;
-    QAction* acFlat;
-    QAction* acNoDraw;
-    QAction* acLightlevel;
-    QAction* acWalkable;
-
-    QToolBar* tbMain;
-    QToolButton* tbDisconnect;
-    QToolButton* tbSelect;
-    QToolButton* tbDrawTile;
-    QToolButton* tbMoveTile;
-    QToolButton* tbElevateTile;
-    QToolButton* tbDeleteTile;
-    QToolButton* tbSetHue;
-    QToolButton* tbUndo;
-    QToolButton* tbBoundaries;
-    QToolButton* tbVirtualLayer;
-    QToolButton* tbFilter;
-    QToolButton* tbTerrain;
-    QToolButton* tbStatics;
-    QToolButton* tbNoDraw;
-    QToolButton* tbWalkable;
-    QToolButton* tbLightlevel;
-    QToolButton* tbFlat;
-    QToolButton* tbRadarMap;
-
-    QFrame* pnlBottom;
-    QLabel* lblX;
-    QSpinBox* edX;
-    QLabel* lblY;
-    QSpinBox* edY;
-    QPushButton* btnGoTo;
-    QLabel* lblTileInfo;
-    QLabel* lblTipC;
-    QLabel* lblTip;
-
-    QTabWidget* pcLeft;
-    QWidget* tsTiles;
-    QCheckBox* cbTerrain;
-    QCheckBox* cbStatics;
-    QFrame* spGroupList;
-    QFrame* spTileList;
-    QWidget* tsClients;
-    QListWidget* lbClients;
-    QWidget* tsLocations;
-
-    QFrame* pnlChatHeader;
-    QLabel* lblChatHeaderCaption;
-    QFrame* spChat;
-    QFrame* pnlChat;
-    QTreeWidget* vstChat;
-    QLineEdit* edChat;
-
-    TGameWindowView* oglGameWindow;
-    QTimer* tmMovement;
-    QTimer* tmGrabTileInfo;
-
-    // The light-level and virtual-layer windows' controls (see TToolWindowControls).
-    TToolWindowControls ToolWindowControls;
 
 protected:
     // The first show restores the stored settings before the window appears and FormShow runs.
@@ -275,15 +155,6 @@ protected:
     void closeEvent(QCloseEvent* AEvent) override;
 
 private:
-    void CreateControls();
-    void CreateActions();
-    void CreateMenus();
-    void CreateToolBar();
-    void CreateLeftPages();
-    void CreateMapArea(QWidget* AParent);
-    void CreateBottomBar();
-    void CreateToolWindowControls();
-
     void FormCreate(const TfrmMainContext& AContext);
     void FormDestroy();
     void FormShow();

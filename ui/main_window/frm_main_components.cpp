@@ -1,4 +1,4 @@
-#include "ui/main_window/frm_main.h"
+#include "ui/main_window/frm_main_components.h"
 
 #include "ui/map_view/game_window_view.h"
 
@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -88,19 +89,19 @@ template <class TWidget> TWidget* named(TWidget* AWidget, const char* AName) {
 
 } // namespace
 
-void TfrmMain::CreateControls() {
-    setObjectName(QStringLiteral("frmMain"));
-    setMinimumSize(kMinimumWidth, kMinimumHeight);
-    setGeometry(kDefaultLeft, kDefaultTop, kDefaultWidth, kDefaultHeight);
-    setWindowState(Qt::WindowMaximized);
+void TfrmMainComponents::CreateComponents(QMainWindow* AForm) {
+    AForm->setObjectName(QStringLiteral("frmMain"));
+    AForm->setMinimumSize(kMinimumWidth, kMinimumHeight);
+    AForm->setGeometry(kDefaultLeft, kDefaultTop, kDefaultWidth, kDefaultHeight);
+    AForm->setWindowState(Qt::WindowMaximized);
 
-    ActionList1 = new QObject(this);
+    ActionList1 = new QObject(AForm);
     ActionList1->setObjectName(QStringLiteral("ActionList1"));
     CreateActions();
-    CreateMenus();
-    CreateToolBar();
+    CreateMenus(AForm);
+    CreateToolBar(AForm);
 
-    auto* central = new QWidget(this);
+    auto* central = new QWidget(AForm);
     central->setObjectName(QStringLiteral("pnlMain"));
     auto* outer = new QVBoxLayout(central);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -110,26 +111,26 @@ void TfrmMain::CreateControls() {
     middle->setSpacing(0);
     outer->addLayout(middle, 1);
 
-    CreateLeftPages();
+    CreateLeftPages(AForm);
     middle->addWidget(pcLeft);
     auto* mapArea = new QWidget(central);
     mapArea->setObjectName(QStringLiteral("pnlMapArea"));
     CreateMapArea(mapArea);
     middle->addWidget(mapArea, 1);
 
-    CreateBottomBar();
+    CreateBottomBar(AForm);
     outer->addWidget(pnlBottom);
-    setCentralWidget(central);
+    AForm->setCentralWidget(central);
 
-    tmMovement = named(new QTimer(this), "tmMovement");
+    tmMovement = named(new QTimer(AForm), "tmMovement");
     tmMovement->setInterval(kMovementInterval);
-    tmGrabTileInfo = named(new QTimer(this), "tmGrabTileInfo");
+    tmGrabTileInfo = named(new QTimer(AForm), "tmGrabTileInfo");
     tmGrabTileInfo->setInterval(kGrabTileInfoInterval);
 
-    CreateToolWindowControls();
+    CreateToolWindowControls(AForm);
 }
 
-void TfrmMain::CreateActions() {
+void TfrmMainComponents::CreateActions() {
     QObject* list = ActionList1;
     FToolGroup = new QActionGroup(list);
     FToolGroup->setObjectName(QStringLiteral("ToolGroup1"));
@@ -178,12 +179,12 @@ void TfrmMain::CreateActions() {
                                false);
 }
 
-void TfrmMain::CreateMenus() {
-    MainMenu1 = new QMenuBar(this);
+void TfrmMainComponents::CreateMenus(QMainWindow* AForm) {
+    MainMenu1 = new QMenuBar(AForm);
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-    setMenuBar(MainMenu1);
+    AForm->setMenuBar(MainMenu1);
 
-    mnuVellmar = makeMenu(this, "mnuVellmar", QStringLiteral("&Vellmar"));
+    mnuVellmar = makeMenu(AForm, "mnuVellmar", QStringLiteral("&Vellmar"));
     mnuReloadGroups = makeAction(mnuVellmar, "mnuReloadGroups", QStringLiteral("Перезагрузить группы"));
     mnuDisconnect = makeAction(mnuVellmar, "mnuDisconnect", QStringLiteral("&Разъединиться"));
     mnuExit = makeAction(mnuVellmar, "mnuExit", QStringLiteral("&Выйти"));
@@ -192,7 +193,7 @@ void TfrmMain::CreateMenus() {
     mnuVellmar->addAction(mnuDisconnect);
     mnuVellmar->addAction(mnuExit);
 
-    mnuAdministration = makeMenu(this, "mnuAdministration", QStringLiteral("&Администирование"));
+    mnuAdministration = makeMenu(AForm, "mnuAdministration", QStringLiteral("&Администирование"));
     mnuFlush = makeAction(mnuAdministration, "mnuFlush", QStringLiteral("&Сброс даных на ЖД"));
     mnuShutdown = makeAction(mnuAdministration, "mnuShutdown", QStringLiteral("&Выключить сервер"));
     mnuAccountControl =
@@ -208,7 +209,7 @@ void TfrmMain::CreateMenus() {
     mnuAdministration->addAction(mnuRegionControl);
     mnuAdministration->addAction(mnuLargeScaleCommands);
 
-    mnuSettings = makeMenu(this, "mnuSettings", QStringLiteral("&Настройки"));
+    mnuSettings = makeMenu(AForm, "mnuSettings", QStringLiteral("&Настройки"));
     mnuAutoHideGroupList = makeCheckable(
         makeAction(mnuSettings, "mnuAutoHideGroupList", QStringLiteral("Скрывать список груп")), true);
     mnuAutoHideGroupList->setData(0);
@@ -235,43 +236,43 @@ void TfrmMain::CreateMenus() {
     mnuSettings->addAction(mnuSecurityQuestion);
     mnuSettings->addAction(mnuWhiteBackground);
 
-    mnuHelp = makeMenu(this, "mnuHelp", QStringLiteral("&?"));
+    mnuHelp = makeMenu(AForm, "mnuHelp", QStringLiteral("&?"));
     mnuAbout = makeAction(mnuHelp, "mnuAbout", QStringLiteral("&О программе"));
     mnuHelp->addAction(mnuAbout);
 
     for (QMenu* menu : {mnuVellmar, mnuAdministration, mnuSettings, mnuHelp})
         MainMenu1->addMenu(menu);
 
-    pmFlatViewSettings = makeMenu(this, "pmFlatViewSettings");
+    pmFlatViewSettings = makeMenu(AForm, "pmFlatViewSettings");
     mnuFlatShowHeight = makeCheckable(
         makeAction(pmFlatViewSettings, "mnuFlatShowHeight", QStringLiteral("Выводить высоту")), false);
     pmFlatViewSettings->addAction(mnuFlatShowHeight);
-    pmViewTerrainSettings = makeMenu(this, "pmViewTerrainSettings");
+    pmViewTerrainSettings = makeMenu(AForm, "pmViewTerrainSettings");
     mnuShowGrid =
         makeCheckable(makeAction(pmViewTerrainSettings, "mnuShowGrid", QStringLiteral("Рисовать сетку"),
                                  QStringLiteral("Отображать сетку рельефа")),
                       false);
     pmViewTerrainSettings->addAction(mnuShowGrid);
-    pmLightSettings = makeMenu(this, "pmLightSettings");
+    pmLightSettings = makeMenu(AForm, "pmLightSettings");
     mnuShowLightSource = makeCheckable(
         makeAction(pmLightSettings, "mnuShowLightSource", QStringLiteral("Отображать источники света")),
         true);
     pmLightSettings->addAction(mnuShowLightSource);
 
-    pmClients = makeMenu(this, "pmClients");
+    pmClients = makeMenu(AForm, "pmClients");
     mnuGoToClient = makeAction(pmClients, "mnuGoToClient", QStringLiteral("Перейти"));
     pmClients->addAction(mnuGoToClient);
     pmClients->setDefaultAction(mnuGoToClient);
 }
 
-void TfrmMain::CreateToolBar() {
-    tbMain = new QToolBar(this);
+void TfrmMainComponents::CreateToolBar(QMainWindow* AForm) {
+    tbMain = new QToolBar(AForm);
     tbMain->setObjectName(QStringLiteral("tbMain"));
     tbMain->setMovable(false);
     tbMain->setFloatable(false);
     tbMain->setToolButtonStyle(Qt::ToolButtonTextOnly);
     tbMain->setContextMenuPolicy(Qt::PreventContextMenu);
-    addToolBar(Qt::TopToolBarArea, tbMain);
+    AForm->addToolBar(Qt::TopToolBarArea, tbMain);
 
     // A button with an action shows the action's caption; one without shows its hint.
     auto button = [this](const char* AName, QAction* AAction, const QString& AHint) -> QToolButton* {
@@ -324,8 +325,8 @@ void TfrmMain::CreateToolBar() {
     tbRadarMap = button("tbRadarMap", nullptr, QStringLiteral("Открыть миникарту"));
 }
 
-void TfrmMain::CreateLeftPages() {
-    pcLeft = named(new QTabWidget(this), "pcLeft");
+void TfrmMainComponents::CreateLeftPages(QMainWindow* AForm) {
+    pcLeft = named(new QTabWidget(AForm), "pcLeft");
     pcLeft->setFixedWidth(kLeftPagesWidth);
 
     // The tile page places its lists by hand: the splitters' tops are stored settings, and the
@@ -361,7 +362,7 @@ void TfrmMain::CreateLeftPages() {
     pcLeft->setCurrentIndex(0);
 }
 
-void TfrmMain::CreateMapArea(QWidget* AParent) {
+void TfrmMainComponents::CreateMapArea(QWidget* AParent) {
     auto* layout = new QVBoxLayout(AParent);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -403,8 +404,8 @@ void TfrmMain::CreateMapArea(QWidget* AParent) {
     layout->addWidget(pnlChat);
 }
 
-void TfrmMain::CreateBottomBar() {
-    pnlBottom = named(new QFrame(this), "pnlBottom");
+void TfrmMainComponents::CreateBottomBar(QMainWindow* AForm) {
+    pnlBottom = named(new QFrame(AForm), "pnlBottom");
     auto* layout = new QHBoxLayout(pnlBottom);
     layout->setContentsMargins(4, 2, 4, 2);
     lblX = named(new QLabel(QStringLiteral("X:"), pnlBottom), "lblX");
@@ -430,9 +431,9 @@ void TfrmMain::CreateBottomBar() {
     layout->addWidget(lblTip);
 }
 
-void TfrmMain::CreateToolWindowControls() {
+void TfrmMainComponents::CreateToolWindowControls(QMainWindow* AForm) {
     // Until the light-level and virtual-layer windows exist, their controls live unseen here.
-    auto* host = new QWidget(this);
+    auto* host = new QWidget(AForm);
     host->setObjectName(QStringLiteral("ToolWindowControls"));
     host->hide();
     ToolWindowControls.tbLightlevel = named(new QSlider(Qt::Vertical, host), "tbLightlevel");
