@@ -1,8 +1,8 @@
 #pragma once
 
 #include "net/access_level.h"
-#include "net/enhanced_memory_stream.h"
 #include "net/packet.h"
+#include "platform/enhanced_memory_stream.h"
 
 #include <QObject>
 #include <QString>

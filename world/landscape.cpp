@@ -2,10 +2,10 @@
 
 #include "gamedata/generic_index.h"
 #include "net/block_coords.h"
-#include "net/enhanced_memory_stream.h"
 #include "net/map_packets.h"
 #include "net/packet_handlers.h"
 #include "net/static_identity.h"
+#include "platform/enhanced_memory_stream.h"
 #include "platform/logger.h"
 #include "world/map_block.h"
 #include "world/map_cell.h"

@@ -1,5 +1,5 @@
 #include "gamedata/data_file_error.h"
-#include "net/enhanced_memory_stream.h"
+#include "platform/enhanced_memory_stream.h"
 #include "platform/logger.h"
 #include "platform/tile_id_list.h"
 #include "world/landscape.h"

@@ -1,7 +1,7 @@
 #include "gamedata/byte_writer.h"
 #include "gamedata/generic_index.h"
 #include "gamedata/static_tiledata.h"
-#include "net/enhanced_memory_stream.h"
+#include "platform/enhanced_memory_stream.h"
 #include "support/game_data_writer.h"
 #include "world/block.h"
 #include "world/cell_write_access.h"

@@ -2,9 +2,9 @@
 
 #include "gamedata/static_tiledata.h"
 #include "gamedata/tiledata_flags.h"
-#include "net/enhanced_memory_stream.h"
 #include "net/packet.h"
 #include "net/packet_handlers.h"
+#include "platform/enhanced_memory_stream.h"
 #include "support/game_data_writer.h"
 #include "world/landscape.h"
 #include "world/landscape_game_data.h"
