@@ -3,7 +3,7 @@
 #include "gamedata/generic_index.h"
 #include "net/block_coords.h"
 #include "net/map_packets.h"
-#include "net/packet_handlers.h"
+#include "net/packet_handler_registration.h"
 #include "net/static_identity.h"
 #include "platform/enhanced_memory_stream.h"
 #include "platform/logger.h"
@@ -84,13 +84,13 @@ TLandscape::TLandscape(uint16_t AWidth, uint16_t AHeight, const TLandscapeGameDa
     Logger().SendFmt(LogClasses({2, 11}), "Landscape recognizes $%x StaticTile IDs.", unsigned(FMaxStaticID));
     FDrawMap = TBitSet(uint64_t(FMaxStaticID) + kFirstStaticID, true);
 
+    // One landscape exists at a time: when it goes, its ids are cleared whoever holds them.
     for (const TReceiver& receiver : kReceivers) {
         const auto method = receiver.Method;
-        RegisterPacketHandler(
-            receiver.Id,
-            std::make_unique<TPacketHandler>(receiver.Length, [this, method](TEnhancedMemoryStream& ABuffer) {
-                (this->*method)(ABuffer);
-            }));
+        FReceivers.push_back(std::make_unique<TPacketHandlerRegistration>(
+            receiver.Id, receiver.Length,
+            [this, method](TEnhancedMemoryStream& ABuffer) { (this->*method)(ABuffer); },
+            TPacketHandlerRegistration::TRelease::AnyReceiver));
     }
 }
 
@@ -98,8 +98,6 @@ TLandscape::~TLandscape() {
     // Blocks freed with the landscape are not given back to the server one by one.
     FBlockCache->OnRemoveObject = nullptr;
     FBlockCache.reset();
-    for (const TReceiver& receiver : kReceivers)
-        RegisterPacketHandler(receiver.Id, nullptr);
 }
 
 TBlock* TLandscape::LookupBlock(uint16_t AX, uint16_t AY) {

@@ -18,10 +18,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TEnhancedMemoryStream;
 class TMapBlock;
 class TMapCell;
+class TPacketHandlerRegistration;
 class TSeperatedStaticBlock;
 class TStaticItem;
 struct TStaticIdentity;
@@ -169,6 +171,8 @@ private:
     int32_t FMaxStaticID = 0;
     TStaticTileTable FStaticTiles;
     TPacketSender FSender;
+    // Declared last, so that the receivers are removed before the rest of the landscape goes.
+    std::vector<std::unique_ptr<TPacketHandlerRegistration>> FReceivers;
 };
 
 // Installs the game resource manager's landscape factory: landscapes that read the manager's
