@@ -17,6 +17,13 @@
 
 TdmNetwork* dmNetwork = nullptr;
 
+TPacketSender NetworkPacketSender() {
+    return [](std::unique_ptr<TPacket> APacket) {
+        if (dmNetwork)
+            dmNetwork->Send(std::move(APacket));
+    };
+}
+
 namespace {
 
 const QString kError = QStringLiteral("Ошибка");

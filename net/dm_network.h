@@ -2,6 +2,7 @@
 
 #include "net/access_level.h"
 #include "net/packet.h"
+#include "net/packet_sender.h"
 #include "platform/enhanced_memory_stream.h"
 
 #include <QObject>
@@ -97,3 +98,6 @@ private:
 
 // The one connection module, from creation to the end of the program.
 extern TdmNetwork* dmNetwork;
+
+// Hands each packet to the connection module while it exists; without one the packet is dropped.
+TPacketSender NetworkPacketSender();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gamedata/landscape_interface.h"
+#include "net/packet_sender.h"
 #include "world/bit_set.h"
 #include "world/block.h"
 #include "world/cache_manager.h"
@@ -8,7 +9,6 @@
 #include "world/draw_list_sink.h"
 #include "world/landscape_game_data.h"
 #include "world/normals.h"
-#include "world/packet_sender.h"
 #include "world/static_item_list.h"
 #include "world/static_tile_table.h"
 #include "world/world_item_list.h"
@@ -176,6 +176,6 @@ private:
 };
 
 // Installs the game resource manager's landscape factory: landscapes that read the manager's
-// providers and send through the connection module. An empty factory is installed by
-// SetLandscapeFactory({}).
-void InstallLandscapeFactory();
+// providers and send through ASender (an empty sender drops the packets). An empty factory is
+// installed by SetLandscapeFactory({}).
+void InstallLandscapeFactory(TPacketSender ASender);
