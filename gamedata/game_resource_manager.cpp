@@ -2,6 +2,7 @@
 
 #include "gamedata/data_file_error.h"
 #include "platform/file_lookup.h"
+#include "platform/map_size.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -53,7 +54,7 @@ QString TGameResourceManager::RequireFile(const QString& AFileName) const {
 }
 
 void TGameResourceManager::CreateLandscape(uint16_t AWidth, uint16_t AHeight) {
-    if (AWidth == 0 || AHeight == 0 || AWidth >= kMaxMapBlocks || AHeight >= kMaxMapBlocks)
+    if (!IsValidMapSize(AWidth, AHeight))
         throw std::invalid_argument(QStringLiteral("map size %1 x %2 blocks is outside 1 to %3 blocks per side")
                                         .arg(AWidth)
                                         .arg(AHeight)

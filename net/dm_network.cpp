@@ -5,6 +5,7 @@
 #include "net/packet_handlers.h"
 #include "net/packet_size_limit.h"
 #include "net/tcp_client.h"
+#include "platform/map_size.h"
 #include "platform/message_dialog.h"
 #include "platform/program_end.h"
 #include "platform/wall_clock.h"
@@ -298,7 +299,7 @@ void TdmNetwork::CreateLoggedInState(TEnhancedMemoryStream& ABuffer) {
         FFrontEnd.CreateGameResources(FDataDir);
         const uint16_t width = ABuffer.ReadWord();
         const uint16_t height = ABuffer.ReadWord();
-        if (width == 0 || height == 0 || width >= kMaxMapBlocks || height >= kMaxMapBlocks)
+        if (!IsValidMapSize(width, height))
             throw std::runtime_error(QStringLiteral("Сервер сообщил недопустимый размер карты: %1 x %2 блоков.")
                                          .arg(width)
                                          .arg(height)

@@ -26,7 +26,6 @@ public:
     static constexpr int kKeepAliveIntervalMs = 30000;
     static constexpr int kKeepAliveIdleSeconds = 25;
     static constexpr int kReceiveBufferSize = 4096;
-    static constexpr uint16_t kMaxMapBlocks = 8192;
 
     enum class TState { Choosing, Connecting, Authorising, LoggedIn, Paused, Refused };
 

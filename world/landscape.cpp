@@ -7,6 +7,7 @@
 #include "net/static_identity.h"
 #include "platform/enhanced_memory_stream.h"
 #include "platform/logger.h"
+#include "platform/map_size.h"
 #include "world/map_block.h"
 #include "world/map_cell.h"
 #include "world/seperated_static_block.h"
@@ -61,7 +62,7 @@ template <class TEvent, class TArg> void raise(const TEvent& AEvent, TArg* AArg)
 TLandscape::TLandscape(uint16_t AWidth, uint16_t AHeight, const TLandscapeGameData& AGameData,
                        TPacketSender ASender)
     : FWidth(AWidth), FHeight(AHeight), FStaticTiles(AGameData.StaticTiles), FSender(std::move(ASender)) {
-    if (AWidth == 0 || AHeight == 0 || AWidth >= kMaxMapBlocks || AHeight >= kMaxMapBlocks)
+    if (!IsValidMapSize(AWidth, AHeight))
         throw std::invalid_argument(
             QStringLiteral("map size %1 x %2 blocks is outside 1 to %3 blocks per side")
                 .arg(AWidth)

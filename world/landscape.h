@@ -44,8 +44,6 @@ public:
     using TStaticChangedEvent = std::function<void(TStaticItem* AStaticItem)>;
 
     static constexpr int32_t kBlockCacheSize = 256;
-    // Map sizes in blocks run from 1 to 8191 per side, so every cell coordinate fits in 16 bits.
-    static constexpr int kMaxMapBlocks = 8192;
     // Bytes of a block record in packet $04 before its statics: X, Y, map block, static count.
     static constexpr int32_t kBlockRecordHeader = 2 + 2 + 196 + 2;
 
