@@ -1,10 +1,10 @@
 #include "gamedata/game_resource_manager.h"
 
 #include "gamedata/data_file_error.h"
+#include "gamedata/static_tile_count.h"
 #include "platform/file_lookup.h"
 #include "platform/map_size.h"
 
-#include <algorithm>
 #include <stdexcept>
 
 std::unique_ptr<TGameResourceManager> GameResources;
@@ -70,9 +70,7 @@ void TGameResourceManager::CreateLandscape(uint16_t AWidth, uint16_t AHeight) {
 }
 
 int32_t TGameResourceManager::StaticTileCount() const {
-    const int32_t count = std::min({FAnimdata->AnimCount(), FTiledata->StaticCount(),
-                                    FArt->EntryCount() - TArtProvider::kFirstStaticID});
-    return std::max(count, 0);
+    return CountStaticTiles(FAnimdata->AnimCount(), FTiledata->StaticCount(), FArt->EntryCount());
 }
 
 void CreateGameResources(const QString& ADataDir) {

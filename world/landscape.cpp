@@ -1,6 +1,8 @@
 #include "world/landscape.h"
 
+#include "gamedata/art_provider.h"
 #include "gamedata/generic_index.h"
+#include "gamedata/static_tile_count.h"
 #include "net/block_coords.h"
 #include "net/map_packets.h"
 #include "net/packet_handler_registration.h"
@@ -18,8 +20,6 @@
 #include <stdexcept>
 
 namespace {
-
-constexpr int32_t kFirstStaticID = 0x4000;
 
 // The receivers' packet ids with their total lengths (0: variable).
 struct TReceiver {
@@ -78,12 +78,10 @@ TLandscape::TLandscape(uint16_t AWidth, uint16_t AHeight, const TLandscapeGameDa
     FOpenRequests = TBitSet(uint64_t(FWidth) * FHeight, false);
     FWriteMap = TBitSet(uint64_t(FCellWidth) * FCellHeight, true);
 
-    // Game data with fewer art entries than terrain tiles would make the count negative.
-    FMaxStaticID = std::max(std::min({AGameData.AnimCount, AGameData.StaticTiledataCount,
-                                      AGameData.ArtEntryCount - kFirstStaticID}),
-                            0);
+    FMaxStaticID =
+        CountStaticTiles(AGameData.AnimCount, AGameData.StaticTiledataCount, AGameData.ArtEntryCount);
     Logger().SendFmt(LogClasses({2, 11}), "Landscape recognizes $%x StaticTile IDs.", unsigned(FMaxStaticID));
-    FDrawMap = TBitSet(uint64_t(FMaxStaticID) + kFirstStaticID, true);
+    FDrawMap = TBitSet(uint64_t(FMaxStaticID) + TArtProvider::kFirstStaticID, true);
 
     // One landscape exists at a time: when it goes, its ids are cleared whoever holds them.
     for (const TReceiver& receiver : kReceivers) {
