@@ -1,5 +1,7 @@
 #include "support/test_map_server.h"
 
+#include "support/packet_bytes.h"
+
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -168,7 +170,7 @@ QByteArray ServerPacket::U32(uint32_t AValue) {
 QByteArray ServerPacket::StringNull(const QString& AText) { return AText.toUtf8() + QByteArray(1, '\0'); }
 
 QByteArray ServerPacket::Variable(uint8_t AId, const QByteArray& APayload) {
-    return U8(AId) + U32(uint32_t(APayload.size()) + 5) + APayload;
+    return VariablePacket(AId, APayload);
 }
 
 QByteArray ServerPacket::Fixed(uint8_t AId, const QByteArray& APayload) { return U8(AId) + APayload; }
