@@ -1,5 +1,6 @@
 #include "support/test_map_server.h"
 
+#include "support/game_data_writer.h"
 #include "support/packet_bytes.h"
 
 #include <QHostAddress>
@@ -107,8 +108,8 @@ QByteArray TestWorld::BlockRecord(uint16_t ABlockX, uint16_t ABlockY) const {
     const std::vector<Static>& statics = BlockStatics(ABlockX, ABlockY);
     record += ServerPacket::U16(uint16_t(statics.size()));
     for (const Static& item : statics)
-        record += ServerPacket::U16(item.TileID) + ServerPacket::U8(uint8_t(item.X % 8)) +
-                  ServerPacket::U8(uint8_t(item.Y % 8)) + ServerPacket::U8(uint8_t(item.Z)) + ServerPacket::U16(item.Hue);
+        SyntheticGameData::AppendBlockStatic(
+            record, {item.TileID, uint8_t(item.X % 8), uint8_t(item.Y % 8), item.Z, item.Hue});
     return record;
 }
 
