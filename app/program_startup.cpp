@@ -50,7 +50,7 @@ int RunProgram(QCoreApplication& AApplication, const TStartupParts& AParts) {
         return 1;
     }
 
-    InstallLandscapeFactory();
+    InstallLandscapeFactory(NetworkPacketSender());
 
     // Nothing before this point asks for the per-user configuration folder.
     QCoreApplication::setApplicationName(GetProductAppName());

@@ -7,7 +7,7 @@
 
 #include "gamedata/static_tiledata.h"
 #include "gamedata/tiledata_flags.h"
-#include "net/enhanced_memory_stream.h"
+#include "platform/enhanced_memory_stream.h"
 #include "render/texture_factory.h"
 #include "world/landscape.h"
 

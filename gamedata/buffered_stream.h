@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/enhanced_memory_stream.h"
+#include "platform/enhanced_memory_stream.h"
 
 #include <QIODevice>
 #include <memory>

@@ -1,9 +1,11 @@
 #include "gamedata/game_resource_manager.h"
 
 #include "gamedata/data_file_error.h"
+#include "gamedata/data_files.h"
+#include "gamedata/static_tile_count.h"
 #include "platform/file_lookup.h"
+#include "platform/map_size.h"
 
-#include <algorithm>
 #include <stdexcept>
 
 std::unique_ptr<TGameResourceManager> GameResources;
@@ -18,15 +20,15 @@ QString withSeparator(const QString& dir) {
 
 TGameResourceManager::TGameResourceManager(const QString& ADataDir) : FDataDir(withSeparator(ADataDir)) {
     // Each data file is looked up before its index, so a folder lacking both names the data file.
-    const QString art = RequireFile(QStringLiteral("art.mul"));
-    FArt = std::make_unique<TArtProvider>(art, RequireFile(QStringLiteral("artidx.mul")), true);
-    FTiledata = std::make_unique<TTiledataProvider>(RequireFile(QStringLiteral("tiledata.mul")), true);
-    FAnimdata = std::make_unique<TAnimDataProvider>(RequireFile(QStringLiteral("animdata.mul")), true);
-    const QString texmaps = RequireFile(QStringLiteral("texmaps.mul"));
-    FTexmaps = std::make_unique<TTexmapProvider>(texmaps, RequireFile(QStringLiteral("texidx.mul")), true);
-    FHue = std::make_unique<THueProvider>(RequireFile(QStringLiteral("hues.mul")), true);
-    const QString light = RequireFile(QStringLiteral("light.mul"));
-    FLights = std::make_unique<TLightProvider>(light, RequireFile(QStringLiteral("lightidx.mul")), true);
+    const QString art = RequireFile(kArtFile);
+    FArt = std::make_unique<TArtProvider>(art, RequireFile(kArtIndexFile), true);
+    FTiledata = std::make_unique<TTiledataProvider>(RequireFile(kTiledataFile), true);
+    FAnimdata = std::make_unique<TAnimDataProvider>(RequireFile(kAnimdataFile), true);
+    const QString texmaps = RequireFile(kTexmapsFile);
+    FTexmaps = std::make_unique<TTexmapProvider>(texmaps, RequireFile(kTexIndexFile), true);
+    FHue = std::make_unique<THueProvider>(RequireFile(kHuesFile), true);
+    const QString light = RequireFile(kLightFile);
+    FLights = std::make_unique<TLightProvider>(light, RequireFile(kLightIndexFile), true);
 }
 
 TGameResourceManager::~TGameResourceManager() {
@@ -53,7 +55,7 @@ QString TGameResourceManager::RequireFile(const QString& AFileName) const {
 }
 
 void TGameResourceManager::CreateLandscape(uint16_t AWidth, uint16_t AHeight) {
-    if (AWidth == 0 || AHeight == 0 || AWidth >= kMaxMapBlocks || AHeight >= kMaxMapBlocks)
+    if (!IsValidMapSize(AWidth, AHeight))
         throw std::invalid_argument(QStringLiteral("map size %1 x %2 blocks is outside 1 to %3 blocks per side")
                                         .arg(AWidth)
                                         .arg(AHeight)
@@ -69,9 +71,7 @@ void TGameResourceManager::CreateLandscape(uint16_t AWidth, uint16_t AHeight) {
 }
 
 int32_t TGameResourceManager::StaticTileCount() const {
-    const int32_t count = std::min({FAnimdata->AnimCount(), FTiledata->StaticCount(),
-                                    FArt->EntryCount() - TArtProvider::kFirstStaticID});
-    return std::max(count, 0);
+    return CountStaticTiles(FAnimdata->AnimCount(), FTiledata->StaticCount(), FArt->EntryCount());
 }
 
 void CreateGameResources(const QString& ADataDir) {

@@ -16,10 +16,6 @@
 // found in the folder ignoring case (exact name first), as folders copied from Windows need.
 class TGameResourceManager {
 public:
-    // The map size the landscape accepts, in blocks on each side; every cell coordinate then fits
-    // in 16 bits.
-    static constexpr int kMaxMapBlocks = 8192;
-
     // Opens art, tile data, animation data, textures, hues and lights in this order. A missing or
     // unreadable file raises EDataFileError naming it; the providers already opened are freed.
     explicit TGameResourceManager(const QString& ADataDir);

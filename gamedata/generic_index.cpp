@@ -3,7 +3,7 @@
 #include "gamedata/byte_reader.h"
 #include "gamedata/byte_writer.h"
 #include "gamedata/device_io.h"
-#include "net/fifo_stream.h"
+#include "platform/fifo_stream.h"
 
 TGenericIndex::TGenericIndex(int32_t AOffset, int32_t ASize, int32_t AExtra)
     : TMulBlock(TWithoutDestroyList{}), Offset(AOffset), Size(ASize), Extra(AExtra) {}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gamedata/art_provider.h"
 #include "gamedata/land_tiledata.h"
 #include "gamedata/mul_provider.h"
 #include "gamedata/static_tiledata.h"
@@ -14,7 +15,8 @@ int64_t GetTileDataOffset(int32_t AID);
 // as whole groups follow. Lookups are array accesses and never touch the file.
 class TTiledataProvider : public TMulProvider {
 public:
-    static constexpr int32_t kLandTileCount = 0x4000;
+    // One terrain record for each terrain art id.
+    static constexpr int32_t kLandTileCount = TArtProvider::kFirstStaticID;
     static constexpr int32_t kGroupLength = 32;
     static constexpr int64_t kGroupHeaderSize = 4;
     static constexpr int64_t kLandGroupSize = kGroupHeaderSize + kGroupLength * TLandTiledata::kSize;

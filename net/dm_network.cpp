@@ -5,6 +5,7 @@
 #include "net/packet_handlers.h"
 #include "net/packet_size_limit.h"
 #include "net/tcp_client.h"
+#include "platform/map_size.h"
 #include "platform/message_dialog.h"
 #include "platform/program_end.h"
 #include "platform/wall_clock.h"
@@ -16,6 +17,13 @@
 #include <exception>
 
 TdmNetwork* dmNetwork = nullptr;
+
+TPacketSender NetworkPacketSender() {
+    return [](std::unique_ptr<TPacket> APacket) {
+        if (dmNetwork)
+            dmNetwork->Send(std::move(APacket));
+    };
+}
 
 namespace {
 
@@ -295,7 +303,7 @@ void TdmNetwork::CreateLoggedInState(TEnhancedMemoryStream& ABuffer) {
         FFrontEnd.CreateGameResources(FDataDir);
         const uint16_t width = ABuffer.ReadWord();
         const uint16_t height = ABuffer.ReadWord();
-        if (width == 0 || height == 0 || width >= kMaxMapBlocks || height >= kMaxMapBlocks)
+        if (!IsValidMapSize(width, height))
             throw std::runtime_error(QStringLiteral("Сервер сообщил недопустимый размер карты: %1 x %2 блоков.")
                                          .arg(width)
                                          .arg(height)

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "net/access_level.h"
-#include "net/enhanced_memory_stream.h"
 #include "net/packet.h"
+#include "net/packet_sender.h"
+#include "platform/enhanced_memory_stream.h"
 
 #include <QObject>
 #include <QString>
@@ -25,7 +26,6 @@ public:
     static constexpr int kKeepAliveIntervalMs = 30000;
     static constexpr int kKeepAliveIdleSeconds = 25;
     static constexpr int kReceiveBufferSize = 4096;
-    static constexpr uint16_t kMaxMapBlocks = 8192;
 
     enum class TState { Choosing, Connecting, Authorising, LoggedIn, Paused, Refused };
 
@@ -97,3 +97,6 @@ private:
 
 // The one connection module, from creation to the end of the program.
 extern TdmNetwork* dmNetwork;
+
+// Hands each packet to the connection module while it exists; without one the packet is dropped.
+TPacketSender NetworkPacketSender();

@@ -1,12 +1,15 @@
 #include "world/landscape.h"
 
+#include "gamedata/art_provider.h"
 #include "gamedata/generic_index.h"
+#include "gamedata/static_tile_count.h"
 #include "net/block_coords.h"
-#include "net/enhanced_memory_stream.h"
 #include "net/map_packets.h"
-#include "net/packet_handlers.h"
+#include "net/packet_handler_registration.h"
 #include "net/static_identity.h"
+#include "platform/enhanced_memory_stream.h"
 #include "platform/logger.h"
+#include "platform/map_size.h"
 #include "world/map_block.h"
 #include "world/map_cell.h"
 #include "world/seperated_static_block.h"
@@ -17,8 +20,6 @@
 #include <stdexcept>
 
 namespace {
-
-constexpr int32_t kFirstStaticID = 0x4000;
 
 // The receivers' packet ids with their total lengths (0: variable).
 struct TReceiver {
@@ -61,7 +62,7 @@ template <class TEvent, class TArg> void raise(const TEvent& AEvent, TArg* AArg)
 TLandscape::TLandscape(uint16_t AWidth, uint16_t AHeight, const TLandscapeGameData& AGameData,
                        TPacketSender ASender)
     : FWidth(AWidth), FHeight(AHeight), FStaticTiles(AGameData.StaticTiles), FSender(std::move(ASender)) {
-    if (AWidth == 0 || AHeight == 0 || AWidth >= kMaxMapBlocks || AHeight >= kMaxMapBlocks)
+    if (!IsValidMapSize(AWidth, AHeight))
         throw std::invalid_argument(
             QStringLiteral("map size %1 x %2 blocks is outside 1 to %3 blocks per side")
                 .arg(AWidth)
@@ -77,20 +78,18 @@ TLandscape::TLandscape(uint16_t AWidth, uint16_t AHeight, const TLandscapeGameDa
     FOpenRequests = TBitSet(uint64_t(FWidth) * FHeight, false);
     FWriteMap = TBitSet(uint64_t(FCellWidth) * FCellHeight, true);
 
-    // Game data with fewer art entries than terrain tiles would make the count negative.
-    FMaxStaticID = std::max(std::min({AGameData.AnimCount, AGameData.StaticTiledataCount,
-                                      AGameData.ArtEntryCount - kFirstStaticID}),
-                            0);
+    FMaxStaticID =
+        CountStaticTiles(AGameData.AnimCount, AGameData.StaticTiledataCount, AGameData.ArtEntryCount);
     Logger().SendFmt(LogClasses({2, 11}), "Landscape recognizes $%x StaticTile IDs.", unsigned(FMaxStaticID));
-    FDrawMap = TBitSet(uint64_t(FMaxStaticID) + kFirstStaticID, true);
+    FDrawMap = TBitSet(uint64_t(FMaxStaticID) + TArtProvider::kFirstStaticID, true);
 
+    // One landscape exists at a time: when it goes, its ids are cleared whoever holds them.
     for (const TReceiver& receiver : kReceivers) {
         const auto method = receiver.Method;
-        RegisterPacketHandler(
-            receiver.Id,
-            std::make_unique<TPacketHandler>(receiver.Length, [this, method](TEnhancedMemoryStream& ABuffer) {
-                (this->*method)(ABuffer);
-            }));
+        FReceivers.push_back(std::make_unique<TPacketHandlerRegistration>(
+            receiver.Id, receiver.Length,
+            [this, method](TEnhancedMemoryStream& ABuffer) { (this->*method)(ABuffer); },
+            TPacketHandlerRegistration::TRelease::AnyReceiver));
     }
 }
 
@@ -98,8 +97,6 @@ TLandscape::~TLandscape() {
     // Blocks freed with the landscape are not given back to the server one by one.
     FBlockCache->OnRemoveObject = nullptr;
     FBlockCache.reset();
-    for (const TReceiver& receiver : kReceivers)
-        RegisterPacketHandler(receiver.Id, nullptr);
 }
 
 TBlock* TLandscape::LookupBlock(uint16_t AX, uint16_t AY) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gamedata/landscape_interface.h"
+#include "net/packet_sender.h"
 #include "world/bit_set.h"
 #include "world/block.h"
 #include "world/cache_manager.h"
@@ -8,7 +9,6 @@
 #include "world/draw_list_sink.h"
 #include "world/landscape_game_data.h"
 #include "world/normals.h"
-#include "world/packet_sender.h"
 #include "world/static_item_list.h"
 #include "world/static_tile_table.h"
 #include "world/world_item_list.h"
@@ -18,10 +18,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TEnhancedMemoryStream;
 class TMapBlock;
 class TMapCell;
+class TPacketHandlerRegistration;
 class TSeperatedStaticBlock;
 class TStaticItem;
 struct TStaticIdentity;
@@ -42,8 +44,6 @@ public:
     using TStaticChangedEvent = std::function<void(TStaticItem* AStaticItem)>;
 
     static constexpr int32_t kBlockCacheSize = 256;
-    // Map sizes in blocks run from 1 to 8191 per side, so every cell coordinate fits in 16 bits.
-    static constexpr int kMaxMapBlocks = 8192;
     // Bytes of a block record in packet $04 before its statics: X, Y, map block, static count.
     static constexpr int32_t kBlockRecordHeader = 2 + 2 + 196 + 2;
 
@@ -169,9 +169,11 @@ private:
     int32_t FMaxStaticID = 0;
     TStaticTileTable FStaticTiles;
     TPacketSender FSender;
+    // Declared last, so that the receivers are removed before the rest of the landscape goes.
+    std::vector<std::unique_ptr<TPacketHandlerRegistration>> FReceivers;
 };
 
 // Installs the game resource manager's landscape factory: landscapes that read the manager's
-// providers and send through the connection module. An empty factory is installed by
-// SetLandscapeFactory({}).
-void InstallLandscapeFactory();
+// providers and send through ASender (an empty sender drops the packets). An empty factory is
+// installed by SetLandscapeFactory({}).
+void InstallLandscapeFactory(TPacketSender ASender);

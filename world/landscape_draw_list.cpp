@@ -1,5 +1,6 @@
+#include "gamedata/art_provider.h"
 #include "gamedata/data_file_error.h"
-#include "net/enhanced_memory_stream.h"
+#include "platform/enhanced_memory_stream.h"
 #include "platform/logger.h"
 #include "platform/tile_id_list.h"
 #include "world/landscape.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr int32_t kFirstStaticID = 0x4000;
 constexpr int32_t kWriteAreaSize = 8;
 
 // The draw order of CompareWorldItems folded into two integers, so that the sort compares keys
@@ -105,7 +105,7 @@ void TLandscape::LoadNoDrawMap(const QString& AFileName) {
 
     const int64_t size = int64_t(FDrawMap.Size());
     for (const TTileIdRange& range : ParseTileIdList(text)) {
-        const int64_t offset = range.Kind == 'S' ? kFirstStaticID : 0;
+        const int64_t offset = range.Kind == 'S' ? TArtProvider::kFirstStaticID : 0;
         // Cut to the map before the run: "T0-2147483647" would otherwise be two billion steps.
         const int64_t first = std::max<int64_t>(range.First + offset, 0);
         const int64_t last = std::min<int64_t>(range.Last + offset, size - 1);
@@ -152,7 +152,8 @@ void TLandscape::FillDrawList(TDrawListSink& AScreenBuffer, uint16_t AX, uint16_
                     if (ADrawStatics)
                         if (TStaticItemList* list = GetStaticList(x, y))
                             for (TStaticItem* item : *list)
-                                if (ADrawNoDrawTiles || IsTileDrawn(kFirstStaticID + item->GetTileID())) {
+                                if (ADrawNoDrawTiles ||
+                                    IsTileDrawn(TArtProvider::kFirstStaticID + item->GetTileID())) {
                                     item->UpdatePriorities(FStaticTiles, AScreenBuffer.GetSerial());
                                     keys.emplace_back(item);
                                 }

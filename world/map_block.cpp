@@ -3,7 +3,7 @@
 #include "gamedata/byte_reader.h"
 #include "gamedata/byte_writer.h"
 #include "gamedata/device_io.h"
-#include "net/fifo_stream.h"
+#include "platform/fifo_stream.h"
 
 #include <utility>
 

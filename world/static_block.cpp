@@ -4,7 +4,7 @@
 #include "gamedata/byte_writer.h"
 #include "gamedata/device_io.h"
 #include "gamedata/generic_index.h"
-#include "net/fifo_stream.h"
+#include "platform/fifo_stream.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 // statics, interleaved with block requests, write-map updates, draw-list fills and normals, so that
 // what a hostile server sends is also read back by everything that walks the blocks.
 #include "gamedata/static_tiledata.h"
-#include "net/enhanced_memory_stream.h"
 #include "net/packet_handlers.h"
+#include "platform/enhanced_memory_stream.h"
 #include "world/landscape.h"
 
 #include <array>

@@ -1,5 +1,6 @@
 #include "gamedata/buffered_reader.h"
 #include "gamedata/buffered_stream.h"
+#include "support/file_bytes.h"
 #include "support/game_data_writer.h"
 
 #include <QBuffer>
@@ -54,11 +55,7 @@ TEST(BufferedReader, LoadsItsReadBufferInItsOwnConstructor) {
 TEST(BufferedReader, AWriteGoesThroughToTheFileAndIntoTheCopy) {
     QTemporaryDir dir;
     const QString path = dir.filePath("index.mul");
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(PatternBytes(48));
-    }
+    WriteFileBytes(path, PatternBytes(48));
     auto file = std::make_unique<QFile>(path);
     ASSERT_TRUE(file->open(QIODevice::ReadWrite));
     TBufferedReader reader(std::move(file));
@@ -75,9 +72,7 @@ TEST(BufferedReader, AWriteGoesThroughToTheFileAndIntoTheCopy) {
     ASSERT_EQ(reader.Read(again, 12), 12);
     EXPECT_EQ(QByteArray(again, 12), entry);
 
-    QFile check(path);
-    ASSERT_TRUE(check.open(QIODevice::ReadOnly));
-    const QByteArray onDisk = check.readAll();
+    const QByteArray onDisk = ReadFileBytes(path);
     QByteArray expected = PatternBytes(48);
     expected.replace(24, 12, entry);
     EXPECT_EQ(onDisk, expected);

@@ -1,6 +1,6 @@
 #include "gamedata/byte_reader.h"
 #include "gamedata/generic_index.h"
-#include "net/enhanced_memory_stream.h"
+#include "platform/enhanced_memory_stream.h"
 #include "support/game_data_writer.h"
 
 #include <QBuffer>

@@ -2,6 +2,7 @@
 #include "net/client_packets.h"
 #include "net/connection_packets.h"
 #include "net/map_packets.h"
+#include "support/packet_bytes.h"
 
 #include <QByteArray>
 #include <functional>
@@ -15,15 +16,6 @@ using PacketFactory = std::function<std::unique_ptr<TPacket>()>;
 QByteArray bytesOf(TPacket& packet) {
     TEnhancedMemoryStream& stream = packet.Stream();
     return QByteArray(reinterpret_cast<const char*>(stream.Memory()), stream.GetSize());
-}
-
-// A variable-length packet written from the layout: id, 32-bit total length, payload.
-QByteArray variablePacket(uint8_t id, const QByteArray& payload) {
-    QByteArray packet(1, char(id));
-    const uint32_t length = uint32_t(payload.size()) + 5;
-    for (int i = 0; i < 4; ++i)
-        packet.append(char((length >> (8 * i)) & 0xFF));
-    return packet + payload;
 }
 
 QByteArray withNul(const QByteArray& text) { return text + QByteArray(1, '\0'); }
@@ -109,16 +101,16 @@ struct StringField {
 const StringField kStringFields[] = {
     {"login account name", true,
      [](const QByteArray& s) { return std::make_unique<TLoginRequestPacket>(s, QByteArray("p")); },
-     [](const QByteArray& kept) { return variablePacket(0x02, "\x03" + withNul(kept) + withNul("p")); }},
+     [](const QByteArray& kept) { return VariablePacket(0x02, "\x03" + withNul(kept) + withNul("p")); }},
     {"login password", true,
      [](const QByteArray& s) { return std::make_unique<TLoginRequestPacket>(QByteArray("u"), s); },
-     [](const QByteArray& kept) { return variablePacket(0x02, "\x03" + withNul("u") + withNul(kept)); }},
+     [](const QByteArray& kept) { return VariablePacket(0x02, "\x03" + withNul("u") + withNul(kept)); }},
     {"chat", true, [](const QByteArray& s) { return std::make_unique<TChatMessagePacket>(s); },
-     [](const QByteArray& kept) { return variablePacket(0x0C, "\x05" + withNul(kept)); }},
+     [](const QByteArray& kept) { return VariablePacket(0x0C, "\x05" + withNul(kept)); }},
     {"go to user", true, [](const QByteArray& s) { return std::make_unique<TGotoClientPosPacket>(s); },
-     [](const QByteArray& kept) { return variablePacket(0x0C, "\x06" + withNul(kept)); }},
+     [](const QByteArray& kept) { return VariablePacket(0x0C, "\x06" + withNul(kept)); }},
     {"shutdown reason", false, [](const QByteArray& s) { return std::make_unique<TQuitServerPacket>(s); },
-     [](const QByteArray& kept) { return variablePacket(0x03, "\x02" + withNul(kept)); }},
+     [](const QByteArray& kept) { return VariablePacket(0x03, "\x02" + withNul(kept)); }},
 };
 
 // Distinct bytes, so a cut at the wrong place or from the wrong end shows.
@@ -144,7 +136,7 @@ TEST(ClientPackets, TheCutCountsBytesAndMaySplitACharacter) {
     const QByteArray text = textOf(254) + QStringLiteral("я").toUtf8();
     ASSERT_EQ(text.size(), 256);
     TChatMessagePacket packet(text);
-    EXPECT_EQ(bytesOf(packet), variablePacket(0x0C, "\x05" + withNul(text.left(255))));
+    EXPECT_EQ(bytesOf(packet), VariablePacket(0x0C, "\x05" + withNul(text.left(255))));
     EXPECT_EQ(uint8_t(bytesOf(packet)[5 + 1 + 254]), 0xD1);
 }
 
@@ -153,7 +145,7 @@ TEST(ClientPackets, TheCutCountsBytesAndMaySplitACharacter) {
 TEST(ClientPackets, AStringEndsAtAnEmbeddedNul) {
     const QByteArray user("ad\0min", 6);
     TLoginRequestPacket login(user, QByteArray("secret"));
-    EXPECT_EQ(bytesOf(login), variablePacket(0x02, "\x03" + withNul("ad") + withNul("secret")));
+    EXPECT_EQ(bytesOf(login), VariablePacket(0x02, "\x03" + withNul("ad") + withNul("secret")));
 
     const QByteArray longText = textOf(10) + QByteArray(1, '\0') + textOf(300);
     for (const StringField& field : kStringFields) {

@@ -6,6 +6,7 @@
 #include "platform/program_end.h"
 #include "support/fake_tcp_client.h"
 #include "support/global_test_state.h"
+#include "support/packet_bytes.h"
 #include "support/recording_front_end.h"
 
 #include <QCoreApplication>
@@ -18,16 +19,8 @@ namespace {
 
 QByteArray hex(const char* text) { return QByteArray::fromHex(text); }
 
-QByteArray variable(uint8_t id, const QByteArray& payload) {
-    QByteArray packet(1, char(id));
-    const uint32_t length = uint32_t(payload.size()) + 5;
-    for (int i = 0; i < 4; ++i)
-        packet.append(char((length >> (8 * i)) & 0xFF));
-    return packet + payload;
-}
-
 const QByteArray kQuit = hex("02 06 00 00 00 05");
-const QByteArray kVersion6 = variable(0x02, hex("01 06 00 00 00"));
+const QByteArray kVersion6 = VariablePacket(0x02, hex("01 06 00 00 00"));
 
 QByteArray loginAccepted(uint8_t level, uint16_t width, uint16_t height) {
     QByteArray payload = hex("03 00");
@@ -35,7 +28,7 @@ QByteArray loginAccepted(uint8_t level, uint16_t width, uint16_t height) {
     payload.append(char(width & 0xFF)).append(char(width >> 8));
     payload.append(char(height & 0xFF)).append(char(height >> 8));
     payload.append(hex("00 00")); // no write areas: the whole map is writable
-    return variable(0x02, payload);
+    return VariablePacket(0x02, payload);
 }
 
 struct Dispatch {
@@ -162,7 +155,7 @@ TEST_F(Network, Version6SendsTheLoginRequestAndForgetsThePassword) {
     client->RaiseConnect();
     client->Receive(kVersion6);
     EXPECT_EQ(frontEnd.statusText, QStringLiteral("Авторизация"));
-    EXPECT_EQ(client->TakeSent(), variable(0x02, QByteArray("\x03" "admin\0secret\0", 14)));
+    EXPECT_EQ(client->TakeSent(), VariablePacket(0x02, QByteArray("\x03" "admin\0secret\0", 14)));
     EXPECT_EQ(network->State(), TdmNetwork::TState::Authorising);
     client->Receive(kVersion6);
     EXPECT_EQ(client->TakeSent(), QByteArray()) << "a second version packet is ignored";
@@ -170,7 +163,7 @@ TEST_F(Network, Version6SendsTheLoginRequestAndForgetsThePassword) {
 
 TEST_F(Network, AnotherVersionIsAnErrorAndAQuit) {
     client->RaiseConnect();
-    client->Receive(variable(0x02, hex("01 05 00 00 00")));
+    client->Receive(VariablePacket(0x02, hex("01 05 00 00 00")));
     EXPECT_EQ(dialogs, QStringList{"error|Ошибка|Неизвестная версия протокола. Возможно вам надо обновить ваш клиент."});
     EXPECT_EQ(client->TakeSent(), kQuit);
 }
@@ -186,7 +179,7 @@ TEST(NetworkTable, RefusedLoginsShowTheirWarning) {
         h.client->TakeSent();
         QByteArray payload = hex("03");
         payload.append(char(result));
-        h.client->Receive(variable(0x02, payload));
+        h.client->Receive(VariablePacket(0x02, payload));
         const QStringList expected =
             result <= 4 ? QStringList{QStringLiteral("warning|Ошибка|") + QString::fromUtf8(texts[result - 1])} : QStringList{};
         EXPECT_EQ(h.dialogs, expected) << int(result);
@@ -245,18 +238,18 @@ TEST(NetworkTable, AFailureWhileBuildingTheSessionGoesBackToTheLogin) {
 
 TEST_F(Network, PausesFollowTheServerState) {
     connectAndLogIn();
-    client->Receive(variable(0x02, hex("04 01")));
+    client->Receive(VariablePacket(0x02, hex("04 01")));
     EXPECT_EQ(frontEnd.statusText, QStringLiteral("Сервер преостановлен."));
     EXPECT_TRUE(frontEnd.statusVisible);
     EXPECT_TRUE(frontEnd.modalWait);
     EXPECT_FALSE(network->NoOpTimer().isActive());
 
-    client->Receive(variable(0x02, QByteArray("\x04\x02" "Backup\nrunning\0", 17)));
+    client->Receive(VariablePacket(0x02, QByteArray("\x04\x02" "Backup\nrunning\0", 17)));
     EXPECT_EQ(frontEnd.statusText, QStringLiteral("Backup\r\nrunning"));
-    client->Receive(variable(0x02, hex("04 07")));
+    client->Receive(VariablePacket(0x02, hex("04 07")));
     EXPECT_EQ(frontEnd.statusText, QStringLiteral("Backup\r\nrunning")) << "other states keep the text";
 
-    client->Receive(variable(0x02, hex("04 00")));
+    client->Receive(VariablePacket(0x02, hex("04 00")));
     EXPECT_FALSE(frontEnd.statusVisible);
     EXPECT_FALSE(frontEnd.modalWait);
     EXPECT_TRUE(network->NoOpTimer().isActive());
@@ -284,7 +277,7 @@ TEST_F(Network, KeepAliveGoesOutOnlyAfterIdleTime) {
 TEST_F(Network, AResumeWhileRunningNeitherRestartsNorStampsTheKeepAlive) {
     connectAndLogIn();
     now += 30'000;
-    client->Receive(variable(0x02, hex("04 00")));
+    client->Receive(VariablePacket(0x02, hex("04 00")));
     network->tmNoOpTimer();
     EXPECT_EQ(client->TakeSent(), hex("ff"));
 }
@@ -352,10 +345,10 @@ TEST_F(Network, AnAttemptThatCannotStartShowsTheDialogAgain) {
 
 TEST_F(Network, ClosingTheMainWindowDuringAPauseEndsTheProgramWhenThePauseEnds) {
     connectAndLogIn();
-    client->Receive(variable(0x02, hex("04 01")));
+    client->Receive(VariablePacket(0x02, hex("04 01")));
     network->CheckClose(frontEnd.MainWindow());
     EXPECT_FALSE(ProgramEndRequested());
-    client->Receive(variable(0x02, hex("04 00")));
+    client->Receive(VariablePacket(0x02, hex("04 00")));
     EXPECT_TRUE(ProgramEndRequested());
 }
 
@@ -399,7 +392,7 @@ TEST_F(Network, ALoopThatStaysOpenIsPolledWithoutSpinning) {
 
 TEST_F(Network, ThePauseModeEndsWithTheConnection) {
     connectAndLogIn();
-    client->Receive(variable(0x02, hex("04 01")));
+    client->Receive(VariablePacket(0x02, hex("04 01")));
     frontEnd.script.push_back(std::nullopt);
     client->RaiseDisconnect();
     EXPECT_FALSE(frontEnd.modalWait);

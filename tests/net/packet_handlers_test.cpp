@@ -3,6 +3,7 @@
 #include "net/packet.h"
 #include "net/packet_handlers.h"
 #include "net/packet_size_limit.h"
+#include "support/packet_bytes.h"
 
 #include <QByteArray>
 #include <gtest/gtest.h>
@@ -61,14 +62,6 @@ protected:
     std::vector<Delivery> deliveries;
 };
 
-QByteArray variablePacket(uint8_t id, const QByteArray& payload) {
-    QByteArray packet(1, char(id));
-    const uint32_t length = uint32_t(payload.size()) + 5;
-    for (int i = 0; i < 4; ++i)
-        packet.append(char((length >> (8 * i)) & 0xFF));
-    return packet + payload;
-}
-
 QByteArray zlibCompress(const QByteArray& data) {
     uLongf size = compressBound(uLong(data.size()));
     QByteArray out(qsizetype(size), '\0');
@@ -82,7 +75,7 @@ QByteArray compressedPacket(uint32_t announced, const QByteArray& deflated) {
     QByteArray payload;
     for (int i = 0; i < 4; ++i)
         payload.append(char((announced >> (8 * i)) & 0xFF));
-    return variablePacket(0x01, payload + deflated);
+    return VariablePacket(0x01, payload + deflated);
 }
 
 TEST(Packet, VariableLengthPacketsCarryTheirTotalLength) {
@@ -146,8 +139,8 @@ TEST_F(PacketTables, AdminSlotsCannotBeAssignedTwice) {
 
 TEST_F(PacketTables, AdminPacketsReachTheirSubIdWithTheSameStream) {
     AssignAdminPacketHandler(0x07, recorder(0x07, 0));
-    dispatch(variablePacket(0x03, QByteArray::fromHex("07 aa bb")));
-    dispatch(variablePacket(0x03, QByteArray::fromHex("04 cc"))); // no receiver: dropped silently
+    dispatch(VariablePacket(0x03, QByteArray::fromHex("07 aa bb")));
+    dispatch(VariablePacket(0x03, QByteArray::fromHex("04 cc"))); // no receiver: dropped silently
     ASSERT_EQ(deliveries.size(), 1u);
     EXPECT_EQ(deliveries[0].position, 1) << "just after the sub-id, inside the whole $03 payload";
     EXPECT_EQ(deliveries[0].size, 3);
@@ -229,7 +222,7 @@ TEST_F(PacketTables, HostileCompressedPacketsRaiseOrAreDropped) {
         {"inner $01", compressedPacket(50, zlibCompress(compressedPacket(5, zlibCompress("12345")))), false},
         {"variable inner under 5 bytes", compressedPacket(3, zlibCompress(QByteArray::fromHex("0c 01 02"))), false},
         {"unknown inner id", compressedPacket(5, zlibCompress(QByteArray::fromHex("77 01 02 03 04"))), false},
-        {"no inner size", variablePacket(0x01, QByteArray::fromHex("05")), false},
+        {"no inner size", VariablePacket(0x01, QByteArray::fromHex("05")), false},
     };
     for (const auto& row : rows) {
         deliveries.clear();

@@ -1,4 +1,5 @@
 #include "platform/ini_file.h"
+#include "support/file_bytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,17 +9,6 @@
 #include <ostream>
 
 namespace {
-
-QByteArray readAll(const QString& AFileName) {
-    QFile file(AFileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void writeAll(const QString& AFileName, const QByteArray& ABytes) {
-    QFile file(AFileName);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(ABytes), ABytes.size());
-}
 
 TIniFile parsed(const QByteArray& AContent) {
     TIniFile ini;
@@ -146,10 +136,10 @@ TEST(IniFile, FilesMissingUnreadableAndSaved) {
     EXPECT_TRUE(ini.IsEmpty());
 
     const QString name = dir.filePath(QStringLiteral("x.ini"));
-    writeAll(name, "[Old]\nk=old\n");
+    WriteFileBytes(name, "[Old]\nk=old\n");
     ini.Parse("[A]\r\nk=\xE9\r\n");
     ASSERT_TRUE(ini.SaveToFile(name));
-    EXPECT_EQ(readAll(name), QByteArray("[A]\r\nk=\xE9\r\n"));
+    EXPECT_EQ(ReadFileBytes(name), QByteArray("[A]\r\nk=\xE9\r\n"));
     ASSERT_TRUE(ini.LoadFromFile(name));
     EXPECT_EQ(ini.Value("a", "K"), QByteArray("\xE9"));
 

@@ -1,4 +1,5 @@
 #include "platform/prop_storage.h"
+#include "support/file_bytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,17 +11,6 @@
 #include <stdexcept>
 
 namespace {
-
-QByteArray readAll(const QString& AFileName) {
-    QFile file(AFileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeAll(const QString& AFileName, const QByteArray& ABytes) {
-    QFile file(AFileName);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(ABytes), ABytes.size());
-}
 
 class PropStorageTest : public ::testing::Test {
 protected:
@@ -71,7 +61,7 @@ TEST_F(PropStorageTest, NothingIsWrittenBeforeARestoreNorWhenSwitchedOff) {
     EXPECT_TRUE(storage->Save());
     EXPECT_FALSE(QFile::exists(file()));
 
-    writeAll(file(), "<CONFIG><Forms><frmMain><acFlat Checked=\"True\"/></frmMain></Forms></CONFIG>");
+    WriteFileBytes(file(), "<CONFIG><Forms><frmMain><acFlat Checked=\"True\"/></frmMain></Forms></CONFIG>");
     auto off = make();
     off->SetActive(false);
     EXPECT_EQ(off->Restore(), TPropStorage::TRestoreResult::Inactive);
@@ -82,26 +72,27 @@ TEST_F(PropStorageTest, NothingIsWrittenBeforeARestoreNorWhenSwitchedOff) {
 TEST_F(PropStorageTest, FreeingARestoredStorageLeavesTheFileByteForByte) {
     const QByteArray original =
         "<?xml version=\"1.0\"?>\n<CONFIG><Forms><frmMain Height=\"5\"/></Forms></CONFIG>\n";
-    writeAll(file(), original);
+    WriteFileBytes(file(), original);
     {
         auto storage = make();
         ASSERT_EQ(storage->Restore(), TPropStorage::TRestoreResult::Restored);
         EXPECT_EQ(storage->IntValue(QStringLiteral("Height")), 5);
         storage->SetValue(QStringLiteral("acFlat.Checked"), true);
     }
-    EXPECT_EQ(readAll(file()), original);
+    EXPECT_EQ(ReadFileBytes(file()), original);
 }
 
 TEST_F(PropStorageTest, OtherSectionsOfTheFileAreKept) {
-    writeAll(file(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                     "<CONFIG>\n"
-                     "  <!-- kept -->\n"
-                     "  <Forms>\n"
-                     "    <frmOther Width=\"12\"><lbl Caption=\"&lt;Привет&gt;\">text</lbl></frmOther>\n"
-                     "    <frmMain Height=\"1\" Stale=\"x\"><acFlat Checked=\"True\"/></frmMain>\n"
-                     "  </Forms>\n"
-                     "  <x:Extra xmlns:x=\"urn:e\" x:a=\"1\"/>\n"
-                     "</CONFIG>\n");
+    WriteFileBytes(file(),
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                   "<CONFIG>\n"
+                   "  <!-- kept -->\n"
+                   "  <Forms>\n"
+                   "    <frmOther Width=\"12\"><lbl Caption=\"&lt;Привет&gt;\">text</lbl></frmOther>\n"
+                   "    <frmMain Height=\"1\" Stale=\"x\"><acFlat Checked=\"True\"/></frmMain>\n"
+                   "  </Forms>\n"
+                   "  <x:Extra xmlns:x=\"urn:e\" x:a=\"1\"/>\n"
+                   "</CONFIG>\n");
     auto storage = make();
     ASSERT_EQ(storage->Restore(), TPropStorage::TRestoreResult::Restored);
     EXPECT_TRUE(storage->BoolValue(QStringLiteral("acFlat.Checked")));
@@ -117,7 +108,7 @@ TEST_F(PropStorageTest, OtherSectionsOfTheFileAreKept) {
     EXPECT_EQ(other.IntValue(QStringLiteral("Width")), 12);
     EXPECT_EQ(other.StringValue(QStringLiteral("lbl.Caption")), QStringLiteral("<Привет>"));
 
-    const QByteArray saved = readAll(file());
+    const QByteArray saved = ReadFileBytes(file());
     EXPECT_TRUE(saved.contains("<!-- kept -->"));
     EXPECT_TRUE(saved.contains(">text</lbl>"));
     EXPECT_TRUE(saved.contains("<x:Extra xmlns:x=\"urn:e\" x:a=\"1\"/>"));
@@ -136,7 +127,7 @@ struct BadValueRow {
 class PropStorageBadValueTest : public PropStorageTest, public ::testing::WithParamInterface<BadValueRow> {};
 
 TEST_P(PropStorageBadValueTest, AValueThatDoesNotReadTakesItsDefault) {
-    writeAll(file(), GetParam().xml);
+    WriteFileBytes(file(), GetParam().xml);
     auto storage = make();
     ASSERT_EQ(storage->Restore(), TPropStorage::TRestoreResult::Restored);
     EXPECT_FALSE(storage->BoolValue(QStringLiteral("acFlat.Checked")));
@@ -187,18 +178,18 @@ class PropStorageMalformedTest : public PropStorageTest,
 
 TEST_P(PropStorageMalformedTest, TheBadFileIsKeptAsideAndTheDefaultsApply) {
     const QByteArray bad = GetParam().bytes;
-    writeAll(file(), bad);
+    WriteFileBytes(file(), bad);
     auto storage = make();
     ASSERT_EQ(storage->Restore(), TPropStorage::TRestoreResult::SetAside);
     EXPECT_EQ(storage->SetAsideFileName(), file() + QStringLiteral(".bad"));
-    EXPECT_EQ(readAll(file() + QStringLiteral(".bad")), bad);
+    EXPECT_EQ(ReadFileBytes(file() + QStringLiteral(".bad")), bad);
     EXPECT_FALSE(QFile::exists(file()));
     EXPECT_FALSE(storage->BoolValue(QStringLiteral("acFlat.Checked")));
     EXPECT_EQ(storage->IntValue(QStringLiteral("Height")), 661);
 
     storage->SetValue(QStringLiteral("Height"), int32_t(600));
     ASSERT_TRUE(storage->Save()) << storage->LastError().toStdString();
-    EXPECT_EQ(readAll(file() + QStringLiteral(".bad")), bad);
+    EXPECT_EQ(ReadFileBytes(file() + QStringLiteral(".bad")), bad);
     auto next = make();
     ASSERT_EQ(next->Restore(), TPropStorage::TRestoreResult::Restored);
     EXPECT_EQ(next->IntValue(QStringLiteral("Height")), 600);
@@ -221,21 +212,21 @@ INSTANTIATE_TEST_SUITE_P(Rows, PropStorageMalformedTest, ::testing::ValuesIn(kMa
                          [](const auto& AInfo) { return std::string(AInfo.param.name); });
 
 TEST_F(PropStorageTest, ASecondBadFileDoesNotReplaceTheFirstOneKeptAside) {
-    writeAll(file() + QStringLiteral(".bad"), "first");
-    writeAll(file(), "second");
+    WriteFileBytes(file() + QStringLiteral(".bad"), "first");
+    WriteFileBytes(file(), "second");
     auto storage = make();
     ASSERT_EQ(storage->Restore(), TPropStorage::TRestoreResult::SetAside);
     EXPECT_EQ(storage->SetAsideFileName(), file() + QStringLiteral(".bad2"));
-    EXPECT_EQ(readAll(file() + QStringLiteral(".bad")), "first");
-    EXPECT_EQ(readAll(file() + QStringLiteral(".bad2")), "second");
+    EXPECT_EQ(ReadFileBytes(file() + QStringLiteral(".bad")), "first");
+    EXPECT_EQ(ReadFileBytes(file() + QStringLiteral(".bad2")), "second");
 }
 
 TEST_F(PropStorageTest, AFileSpoiledAfterTheRestoreIsKeptAsideBeforeTheSave) {
     auto storage = make();
     ASSERT_EQ(storage->Restore(), TPropStorage::TRestoreResult::NoFile);
-    writeAll(file(), "<CONFIG>");
+    WriteFileBytes(file(), "<CONFIG>");
     ASSERT_TRUE(storage->Save());
-    EXPECT_EQ(readAll(file() + QStringLiteral(".bad")), "<CONFIG>");
+    EXPECT_EQ(ReadFileBytes(file() + QStringLiteral(".bad")), "<CONFIG>");
     EXPECT_EQ(make()->Restore(), TPropStorage::TRestoreResult::Restored);
 }
 

@@ -59,6 +59,23 @@ QByteArray IndexBytes(const std::vector<IndexEntry>& AEntries) {
     return bytes;
 }
 
+// ---- block statics -----------------------------------------------------------------------------
+
+void AppendBlockStatic(QByteArray& ABytes, const BlockStatic& AStatic) {
+    AppendU16(ABytes, AStatic.Tile);
+    AppendU8(ABytes, AStatic.OffsetX);
+    AppendU8(ABytes, AStatic.OffsetY);
+    AppendU8(ABytes, uint8_t(AStatic.Z));
+    AppendU16(ABytes, AStatic.Hue);
+}
+
+QByteArray BlockStaticBytes(const std::vector<BlockStatic>& AStatics) {
+    QByteArray bytes;
+    for (const BlockStatic& item : AStatics)
+        AppendBlockStatic(bytes, item);
+    return bytes;
+}
+
 int IndexedFiles::Add(const QByteArray& ARecord, int32_t AExtra) {
     FEntries.push_back({static_cast<int32_t>(FData.size()), static_cast<int32_t>(ARecord.size()), AExtra});
     FData.append(ARecord);

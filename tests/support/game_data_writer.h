@@ -62,6 +62,21 @@ private:
     QByteArray FData;
 };
 
+// ---- block statics -----------------------------------------------------------------------------
+
+// One static of a block as the statics file and the block packet $04 store it: 7 bytes, tile,
+// X and Y offset in the block, altitude, hue.
+struct BlockStatic {
+    uint16_t Tile = 0;
+    uint8_t OffsetX = 0;
+    uint8_t OffsetY = 0;
+    int8_t Z = 0;
+    uint16_t Hue = 0;
+};
+
+void AppendBlockStatic(QByteArray& ABytes, const BlockStatic& AStatic);
+QByteArray BlockStaticBytes(const std::vector<BlockStatic>& AStatics);
+
 // ---- tiledata.mul ------------------------------------------------------------------------------
 
 constexpr int kTileGroupLength = 32;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "net/enhanced_memory_stream.h"
 #include "net/network_front_end.h"
+#include "platform/enhanced_memory_stream.h"
 
 #include <QObject>
 #include <QStringList>

@@ -1,5 +1,8 @@
 #include "support/test_map_server.h"
 
+#include "support/game_data_writer.h"
+#include "support/packet_bytes.h"
+
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -105,8 +108,8 @@ QByteArray TestWorld::BlockRecord(uint16_t ABlockX, uint16_t ABlockY) const {
     const std::vector<Static>& statics = BlockStatics(ABlockX, ABlockY);
     record += ServerPacket::U16(uint16_t(statics.size()));
     for (const Static& item : statics)
-        record += ServerPacket::U16(item.TileID) + ServerPacket::U8(uint8_t(item.X % 8)) +
-                  ServerPacket::U8(uint8_t(item.Y % 8)) + ServerPacket::U8(uint8_t(item.Z)) + ServerPacket::U16(item.Hue);
+        SyntheticGameData::AppendBlockStatic(
+            record, {item.TileID, uint8_t(item.X % 8), uint8_t(item.Y % 8), item.Z, item.Hue});
     return record;
 }
 
@@ -168,7 +171,7 @@ QByteArray ServerPacket::U32(uint32_t AValue) {
 QByteArray ServerPacket::StringNull(const QString& AText) { return AText.toUtf8() + QByteArray(1, '\0'); }
 
 QByteArray ServerPacket::Variable(uint8_t AId, const QByteArray& APayload) {
-    return U8(AId) + U32(uint32_t(APayload.size()) + 5) + APayload;
+    return VariablePacket(AId, APayload);
 }
 
 QByteArray ServerPacket::Fixed(uint8_t AId, const QByteArray& APayload) { return U8(AId) + APayload; }

@@ -87,7 +87,7 @@ protected:
         if (!gl.Missing.isEmpty())
             GTEST_SKIP() << gl.Missing.toStdString();
         globals.emplace([this](TMessageKind, const QString&, const QString& text) { dialogs << text; });
-        InstallLandscapeFactory();
+        InstallLandscapeFactory(NetworkPacketSender());
         data.PutSample();
         ASSERT_TRUE(server.Listen());
         server.SetAutoLogin(true);

@@ -1,7 +1,7 @@
 #include "gamedata/byte_writer.h"
 #include "gamedata/generic_index.h"
 #include "gamedata/static_tiledata.h"
-#include "net/enhanced_memory_stream.h"
+#include "platform/enhanced_memory_stream.h"
 #include "support/game_data_writer.h"
 #include "world/block.h"
 #include "world/cell_write_access.h"
@@ -20,27 +20,6 @@
 namespace {
 
 using namespace SyntheticGameData;
-
-// One 7-byte block static record, written by hand from the layout.
-struct StaticRecord {
-    uint16_t tile = 0;
-    uint8_t offsetX = 0;
-    uint8_t offsetY = 0;
-    int8_t z = 0;
-    uint16_t hue = 0;
-};
-
-QByteArray staticBytes(const std::vector<StaticRecord>& ARecords) {
-    QByteArray bytes;
-    for (const StaticRecord& record : ARecords) {
-        AppendU16(bytes, record.tile);
-        AppendU8(bytes, record.offsetX);
-        AppendU8(bytes, record.offsetY);
-        AppendU8(bytes, uint8_t(record.z));
-        AppendU16(bytes, record.hue);
-    }
-    return bytes;
-}
 
 // The 196-byte map block record: header, then cell i with tile $100 + i and Z i - 32.
 QByteArray mapBlockBytes(uint32_t AHeader) {
@@ -154,11 +133,11 @@ TEST(StaticBlocks, ReadOnlyWhatTheIndexNamesAndTheStreamHolds) {
         {"size past the end of the stream", 30, {3, 7 * 65535, 0}, 4, 33},
         {"offset past the end", 14, {1000, 14, 0}, 0, 1000},
     };
-    std::vector<StaticRecord> records;
+    std::vector<BlockStatic> records;
     for (int i = 0; i < 6; ++i)
         records.push_back({uint16_t(i + 1), uint8_t(i), 0, int8_t(i), 0});
     for (const StaticsRow& row : rows) {
-        const QByteArray bytes = PatternBytes(3) + staticBytes(records).left(row.streamBytes);
+        const QByteArray bytes = PatternBytes(3) + BlockStaticBytes(records).left(row.streamBytes);
         for (bool separated : {false, true}) {
             Stream stream(bytes);
             stream.data.SetPosition(1);
@@ -186,7 +165,7 @@ TEST(StaticBlocks, ReadOnlyWhatTheIndexNamesAndTheStreamHolds) {
 
 TEST(StaticBlocks, OffsetsAreWithinTheStreamWindow) {
     // A packet's payload is a window of the receive queue; the index offset counts from its start.
-    const QByteArray statics = staticBytes({{0x55, 1, 2, 3, 4}});
+    const QByteArray statics = BlockStaticBytes({{0x55, 1, 2, 3, 4}});
     Stream stream(PatternBytes(10) + statics + PatternBytes(10));
     stream.data.Lock(10, 7);
     stream.data.SetPosition(0);
@@ -197,7 +176,7 @@ TEST(StaticBlocks, OffsetsAreWithinTheStreamWindow) {
 }
 
 TEST(StaticBlock, CloneGetSizeAndWriteKeepListOrder) {
-    const QByteArray bytes = staticBytes({{9, 7, 7, -1, 2}, {3, 0, 0, 5, 0}, {3, 0, 0, 4, 1}});
+    const QByteArray bytes = BlockStaticBytes({{9, 7, 7, -1, 2}, {3, 0, 0, 5, 0}, {3, 0, 0, 4, 1}});
     Stream stream(bytes);
     TStaticBlock block(&stream.data, TGenericIndex(0, int32_t(bytes.size()), 0), 100, 200);
     EXPECT_EQ(block.GetSize(), 21);
@@ -217,7 +196,7 @@ TEST(StaticBlock, CloneGetSizeAndWriteKeepListOrder) {
 }
 
 TEST(SeperatedStaticBlock, FilesStaticsUnderTheirCellInPacketOrder) {
-    const QByteArray bytes = staticBytes({
+    const QByteArray bytes = BlockStaticBytes({
         {1, 5, 0, 10, 0},  // cell 5
         {2, 2, 0, 0, 0},   // cell 2
         {3, 5, 0, -10, 0}, // cell 5 again, lower: the cell list is not sorted
@@ -247,7 +226,7 @@ TEST(SeperatedStaticBlock, FilesStaticsUnderTheirCellInPacketOrder) {
 
 TEST(SeperatedStaticBlock, SolversRunOverTheWholeBlockInCellOrder) {
     // A (cell 5), B (cell 2), C (cell 5), equal priorities.
-    const QByteArray bytes = staticBytes({{10, 5, 0, 0, 0}, {11, 2, 0, 0, 0}, {12, 5, 0, 0, 0}});
+    const QByteArray bytes = BlockStaticBytes({{10, 5, 0, 0, 0}, {11, 2, 0, 0, 0}, {12, 5, 0, 0, 0}});
     Stream stream(bytes);
     TSeperatedStaticBlock block(&stream.data, TGenericIndex(0, 21, 0), 0, 0);
     const TStaticItemList& flat = block.Items();
@@ -268,13 +247,13 @@ TEST(SeperatedStaticBlock, RebuildNumbersAndSortsAFullBlock) {
     tiles[1].Height = 4;
     tiles[2].Flags = TileDataFlagMask(TTileDataFlag::Background);
     tiles[3].Height = 9;
-    std::vector<StaticRecord> records;
+    std::vector<BlockStatic> records;
     // Three statics per cell, cells visited backwards so that packet order is not cell order.
     for (int cell = 63; cell >= 0; --cell)
         for (int k = 0; k < 3; ++k)
             records.push_back({uint16_t(k == 2 ? 40 : k + 1 + (cell % 3 == 0)), uint8_t(cell % 8), uint8_t(cell / 8),
                                int8_t((cell * 7 + k * 5) % 11 - 5), 0});
-    const QByteArray bytes = staticBytes(records);
+    const QByteArray bytes = BlockStaticBytes(records);
     Stream stream(bytes);
     TSeperatedStaticBlock block(&stream.data, TGenericIndex(0, int32_t(bytes.size()), 0), 1, 1,
                                 TStaticTileTable(tiles));
@@ -304,7 +283,7 @@ TEST(SeperatedStaticBlock, RebuildNumbersAndSortsAFullBlock) {
 }
 
 TEST(SeperatedStaticBlock, TheFlatListIsRebuiltAfterACellListChange) {
-    const QByteArray bytes = staticBytes({{1, 0, 0, 0, 0}, {2, 0, 0, 1, 0}, {3, 1, 0, 0, 0}});
+    const QByteArray bytes = BlockStaticBytes({{1, 0, 0, 0, 0}, {2, 0, 0, 1, 0}, {3, 1, 0, 0, 0}});
     Stream stream(bytes);
     TSeperatedStaticBlock block(&stream.data, TGenericIndex(0, 21, 0), 0, 0);
     ASSERT_EQ(block.Items().Count(), 3);
@@ -332,7 +311,8 @@ private:
 
 TEST(Block, UpdateBlockAccessCopiesTheWriteMapIntoCellsAndStatics) {
     // The last block of a 2 by 2 block map; one static has an X offset of 9 and lies outside it.
-    const QByteArray statics = staticBytes({{1, 0, 0, 0, 0}, {2, 1, 0, 0, 0}, {3, 9, 0, 0, 0}, {4, 2, 0, 0, 0}});
+    const QByteArray statics =
+        BlockStaticBytes({{1, 0, 0, 0, 0}, {2, 1, 0, 0, 0}, {3, 9, 0, 0, 0}, {4, 2, 0, 0, 0}});
     Stream stream(mapBlockBytes(0) + statics);
     auto map = std::make_unique<TMapBlock>(&stream.data, 1, 1);
     auto seperated = std::make_unique<TSeperatedStaticBlock>(
@@ -362,7 +342,7 @@ struct DestroyLog {
 
 TEST(Block, FreesTheTerrainThenTheStaticsWithTheirItems) {
     DestroyLog log;
-    const QByteArray statics = staticBytes({{1, 0, 0, 0, 0}});
+    const QByteArray statics = BlockStaticBytes({{1, 0, 0, 0, 0}});
     Stream stream(mapBlockBytes(0) + statics);
     auto map = std::make_unique<TMapBlock>(&stream.data, 0, 0);
     auto seperated = std::make_unique<TSeperatedStaticBlock>(&stream.data, TGenericIndex(196, 7, 0), 0, 0);

@@ -2,11 +2,11 @@
 
 #include "gamedata/data_file_error.h"
 #include "support/capture_log_channel.h"
+#include "support/file_bytes.h"
 #include "world/seperated_static_block.h"
 #include "world/virtual_tile.h"
 #include "world/world_item_compare.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -125,9 +125,7 @@ class LandscapeNoDraw : public ::testing::Test {
 protected:
     QString file(const char* AName, const QByteArray& AText) {
         const QString path = dir.filePath(QString::fromLatin1(AName));
-        QFile out(path);
-        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(AText);
+        WriteFileBytes(path, AText);
         return path;
     }
     // The hidden ids among 0 to $8000 + 16.
@@ -245,11 +243,7 @@ TEST(LandscapeFill, SwitchesAndTheNoDrawMapChooseWhatIsListed) {
                                       {{20, 0, 0, 0, 0}, {21, 0, 0, 0, 0}, {20, 3, 0, 0, 0}}));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("nodraw.txt"));
-    {
-        QFile out(path);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write("T5\nS20\n");
-    }
+    WriteFileBytes(path, "T5\nS20\n");
     harness.landscape->LoadNoDrawMap(path);
     struct Row {
         bool map, statics, noDraw;

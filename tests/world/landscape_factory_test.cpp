@@ -1,9 +1,12 @@
 #include "gamedata/game_resource_manager.h"
+#include "net/packet.h"
 #include "net/packet_handlers.h"
 #include "support/game_data_writer.h"
 #include "world/landscape.h"
 
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -11,7 +14,7 @@ TEST(LandscapeFactory, TheResourceManagerMakesARealLandscapeFromItsProviders) {
     SyntheticGameData::DataFolder folder;
     folder.PutSample();
     InitializePacketHandlers();
-    InstallLandscapeFactory();
+    InstallLandscapeFactory({});
     CreateGameResources(folder.Path());
     GameResources->CreateLandscape(10, 12);
 
@@ -27,6 +30,23 @@ TEST(LandscapeFactory, TheResourceManagerMakesARealLandscapeFromItsProviders) {
     // The landscape goes last, after the providers it viewed.
     FreeGameResources();
     EXPECT_FALSE(PacketHandlers[0x04]);
+    SetLandscapeFactory({});
+    FinalizePacketHandlers();
+}
+
+TEST(LandscapeFactory, TheLandscapesItMakesSendThroughTheInstalledSender) {
+    SyntheticGameData::DataFolder folder;
+    folder.PutSample();
+    InitializePacketHandlers();
+    auto sent = std::make_shared<std::vector<uint8_t>>();
+    InstallLandscapeFactory(
+        [sent](std::unique_ptr<TPacket> APacket) { sent->push_back(APacket->PacketID()); });
+    CreateGameResources(folder.Path());
+    GameResources->CreateLandscape(4, 4);
+    GameResources->LandscapeAs<TLandscape>()->RequestBlocks(1, 1, 2, 2);
+    EXPECT_EQ(*sent, std::vector<uint8_t>{0x04});
+
+    FreeGameResources();
     SetLandscapeFactory({});
     FinalizePacketHandlers();
 }

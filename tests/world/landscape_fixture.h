@@ -2,9 +2,9 @@
 
 #include "gamedata/static_tiledata.h"
 #include "gamedata/tiledata_flags.h"
-#include "net/enhanced_memory_stream.h"
 #include "net/packet.h"
 #include "net/packet_handlers.h"
+#include "platform/enhanced_memory_stream.h"
 #include "support/game_data_writer.h"
 #include "world/landscape.h"
 #include "world/landscape_game_data.h"
@@ -29,14 +29,7 @@ using SyntheticGameData::AppendU16;
 using SyntheticGameData::AppendU32;
 using SyntheticGameData::AppendU8;
 
-// One 7-byte block static record.
-struct BlockStatic {
-    uint16_t tile = 0;
-    uint8_t offsetX = 0;
-    uint8_t offsetY = 0;
-    int8_t z = 0;
-    uint16_t hue = 0;
-};
+using SyntheticGameData::BlockStatic;
 
 // Terrain of a block record: tile and altitude of block offset (x, y).
 using CellFn = std::function<std::pair<uint16_t, int8_t>(int AX, int AY)>;
@@ -59,14 +52,7 @@ inline QByteArray blockRecord(uint16_t AX, uint16_t AY, const CellFn& ACells = f
             AppendU8(bytes, uint8_t(z));
         }
     AppendU16(bytes, uint16_t(AStatics.size()));
-    for (const BlockStatic& item : AStatics) {
-        AppendU16(bytes, item.tile);
-        AppendU8(bytes, item.offsetX);
-        AppendU8(bytes, item.offsetY);
-        AppendU8(bytes, uint8_t(item.z));
-        AppendU16(bytes, item.hue);
-    }
-    return bytes;
+    return bytes + SyntheticGameData::BlockStaticBytes(AStatics);
 }
 
 // The 9-byte static identity.

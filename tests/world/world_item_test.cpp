@@ -256,12 +256,7 @@ TEST(StaticItem, RecordRoundTripPlacesTheStaticInItsBlock) {
         {8191, 8191, 255, 7, 247, 65535}, // word arithmetic wraps
     };
     for (const Row& row : rows) {
-        QByteArray record;
-        AppendU16(record, 0x0ABC);
-        AppendU8(record, row.offsetX);
-        AppendU8(record, row.offsetY);
-        AppendU8(record, uint8_t(-100));
-        AppendU16(record, 0x8123);
+        const QByteArray record = BlockStaticBytes({{0x0ABC, row.offsetX, row.offsetY, -100, 0x8123}});
         TByteReader reader(record);
         TStaticItem item(nullptr, &reader, row.blockX, row.blockY);
         EXPECT_EQ(reader.Position(), 7);

@@ -1,5 +1,6 @@
 #include "ui/login/frm_login.h"
 
+#include "gamedata/data_files.h"
 #include "platform/cp1251.h"
 #include "platform/file_lookup.h"
 #include "platform/ini_file.h"
@@ -26,7 +27,6 @@
 #include <QStyleFactory>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <array>
 
 namespace {
 
@@ -49,11 +49,6 @@ constexpr QByteArrayView kLast("Last");
 const QString kSettingsFile = QStringLiteral("LoginSettings.ini");
 const QString kProfileFolder = QStringLiteral("Profiles");
 const QString kProfileSuffix = QStringLiteral(".ini");
-
-// The data readers open these; the check stops at the first one missing.
-const std::array<const char*, 9> kDataFiles = {"art.mul",      "artidx.mul",   "hues.mul",
-                                               "tiledata.mul", "animdata.mul", "texmaps.mul",
-                                               "texidx.mul",   "light.mul",    "lightidx.mul"};
 
 // Qt echoes passwords as bullets; the dialog shows asterisks.
 class TPasswordCharStyle : public QProxyStyle {

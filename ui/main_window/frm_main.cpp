@@ -6,7 +6,7 @@
 #include "platform/message_dialog.h"
 #include "platform/user_config_dir.h"
 #include "platform/wall_clock.h"
-#include "ui/main_window/frm_main_links.h"
+#include "net/packet_handler_registration.h"
 #include "ui/map_view/game_window_view.h"
 #include "ui/map_view/map_view.h"
 #include "world/landscape.h"

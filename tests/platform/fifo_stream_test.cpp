@@ -1,4 +1,4 @@
-#include "net/enhanced_memory_stream.h"
+#include "platform/enhanced_memory_stream.h"
 #include "platform/stream_error.h"
 
 #include <gtest/gtest.h>

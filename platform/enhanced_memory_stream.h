@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/fifo_stream.h"
+#include "platform/fifo_stream.h"
 
 #include <QByteArray>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "net/fifo_stream.h"
+#include "platform/fifo_stream.h"
 
 #include "platform/stream_error.h"
 

@@ -6,8 +6,6 @@
 #include <memory>
 
 // Where the landscape hands the packets it sends (block requests, freed blocks); it takes the
-// packet over. Tests record them instead of sending.
+// packet over. The start-up wires it to the connection module (NetworkPacketSender); tests record
+// the packets instead of sending.
 using TPacketSender = std::function<void(std::unique_ptr<TPacket> APacket)>;
-
-// Hands each packet to the connection module while it exists; without one the packet is dropped.
-TPacketSender NetworkPacketSender();
