@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <gtest/gtest.h>
 
@@ -11,8 +13,10 @@ inline QByteArray ReadFileBytes(const QString& AFileName) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-// Replaces the file's content by ABytes; the test fails when that cannot be done.
+// Replaces the file's content by ABytes, making its folder first; the test fails when that cannot
+// be done.
 inline void WriteFileBytes(const QString& AFileName, const QByteArray& ABytes) {
+    QDir().mkpath(QFileInfo(AFileName).path());
     QFile file(AFileName);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << AFileName.toStdString();
     ASSERT_EQ(file.write(ABytes), ABytes.size()) << AFileName.toStdString();

@@ -1,6 +1,7 @@
 #include "ui/login/frm_login.h"
 
 #include "platform/message_dialog.h"
+#include "support/file_bytes.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -32,23 +33,11 @@ struct RecordedMessage {
     QString text;
 };
 
-QByteArray readAll(const QString& AFileName) {
-    QFile file(AFileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeAll(const QString& AFileName, const QByteArray& ABytes) {
-    QDir().mkpath(QFileInfo(AFileName).path());
-    QFile file(AFileName);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(ABytes), ABytes.size());
-}
-
 // The nine files the dialog asks for, each name in the case given.
 void makeDataFolder(const QString& ADir, const QStringList& ANames) {
     QDir().mkpath(ADir);
     for (const QString& name : ANames)
-        writeAll(ADir + QLatin1Char('/') + name, "");
+        WriteFileBytes(ADir + QLatin1Char('/') + name, "");
 }
 
 const QStringList kAllDataFiles = {
@@ -249,9 +238,9 @@ class LoginCreation : public LoginDialog, public ::testing::WithParamInterface<C
 
 TEST_P(LoginCreation, FillsTheFieldsFromLastProfileOrSettings) {
     const CreationRow& row = GetParam();
-    if (!row.settings.isEmpty()) writeAll(configPath(QStringLiteral("LoginSettings.ini")), row.settings);
+    if (!row.settings.isEmpty()) WriteFileBytes(configPath(QStringLiteral("LoginSettings.ini")), row.settings);
     for (const auto& [name, content] : row.profiles)
-        writeAll(profile(name), content);
+        WriteFileBytes(profile(name), content);
 
     TfrmLogin& f = create();
     EXPECT_EQ(f.edHost->text(), row.host);
@@ -357,9 +346,9 @@ INSTANTIATE_TEST_SUITE_P(
                     -1}));
 
 TEST_F(LoginDialog, ChoosingAProfileLoadsItClearsThePasswordAndFocusesIt) {
-    writeAll(profile(QStringLiteral("A.ini")),
+    WriteFileBytes(profile(QStringLiteral("A.ini")),
              "[Connection]\nHost=a\nPort=3001\nUsername=ua\n[Data]\nPath=/a\n");
-    writeAll(profile(QStringLiteral("B.ini")),
+    WriteFileBytes(profile(QStringLiteral("B.ini")),
              "[Connection]\nHost=b\nPort=3002\nUsername=ub\n[Data]\nPath=/b\n");
     TfrmLogin& f = create();
     f.show();
@@ -384,7 +373,7 @@ TEST_F(LoginDialog, ChoosingAProfileLoadsItClearsThePasswordAndFocusesIt) {
 }
 
 TEST_F(LoginDialog, SavingWritesTheProfileAndSelectsIt) {
-    writeAll(profile(QStringLiteral("Work.ini")), "[Connection]\nHost=old\nPort=1111\n\n[Extra]\nKeep=1\n");
+    WriteFileBytes(profile(QStringLiteral("Work.ini")), "[Connection]\nHost=old\nPort=1111\n\n[Extra]\nKeep=1\n");
     TfrmLogin& f = create();
     f.edHost->setText(QStringLiteral("сервер"));
     f.edPort->setValue(3000);
@@ -398,7 +387,7 @@ TEST_F(LoginDialog, SavingWritesTheProfileAndSelectsIt) {
     EXPECT_EQ(prompts[0], (QStringList{QStringLiteral("Сохранение профиля"),
                                        QStringLiteral("Введите название профиля:"), QString()}));
     EXPECT_EQ(
-        readAll(profile(QStringLiteral("Новый.ini"))),
+        ReadFileBytes(profile(QStringLiteral("Новый.ini"))),
         QByteArray("[Connection]\nHost=\xF1\xE5\xF0\xE2\xE5\xF0\nPort=3000\nUsername=\xC8\xE2\xE0\xED\n\n"
                    "[Data]\nPath=C:\\\xC8\xE3\xF0\xE0, 2\n"));
     EXPECT_EQ(f.cbProfile->count(), 2);
@@ -411,13 +400,13 @@ TEST_F(LoginDialog, SavingWritesTheProfileAndSelectsIt) {
     f.btnSaveProfile->click();
     ASSERT_EQ(prompts.size(), 2u);
     EXPECT_EQ(prompts[1].value(2), QStringLiteral("Work")); // the selected name is proposed
-    EXPECT_EQ(readAll(profile(QStringLiteral("Work.ini"))),
+    EXPECT_EQ(ReadFileBytes(profile(QStringLiteral("Work.ini"))),
               QByteArray("[Connection]\nHost=new\nPort=3000\nUsername=\xC8\xE2\xE0\xED\n\n[Extra]\nKeep=1\n\n"
                          "[Data]\nPath=C:\\\xC8\xE3\xF0\xE0, 2\n"));
     EXPECT_EQ(f.cbProfile->count(), 2);
     EXPECT_EQ(f.cbProfile->currentText(), QStringLiteral("Work"));
     // The password never reaches a file.
-    EXPECT_FALSE(readAll(profile(QStringLiteral("Work.ini"))).contains("secret"));
+    EXPECT_FALSE(ReadFileBytes(profile(QStringLiteral("Work.ini"))).contains("secret"));
 
     // A name that differs only in case is another profile.
     answer = QStringLiteral("work");
@@ -429,7 +418,7 @@ TEST_F(LoginDialog, SavingWritesTheProfileAndSelectsIt) {
     answer.reset();
     f.edHost->setText(QStringLiteral("cancelled"));
     f.btnSaveProfile->click();
-    EXPECT_FALSE(readAll(profile(QStringLiteral("work.ini"))).contains("cancelled"));
+    EXPECT_FALSE(ReadFileBytes(profile(QStringLiteral("work.ini"))).contains("cancelled"));
     EXPECT_TRUE(messages.empty());
 }
 
@@ -456,8 +445,8 @@ TEST_F(LoginDialog, RefusesProfileNamesThatAreNoPlainFileName) {
 
 TEST_F(LoginDialog, DeletingRemovesFileAndItemAndLeavesNothingSelected) {
     for (const char* name : {"A.ini", "B.ini", "C.ini"})
-        writeAll(profile(QLatin1String(name)), "[Connection]\nHost=h\n");
-    writeAll(configPath(QStringLiteral("LoginSettings.ini")), "[Connection]\nHost=s\n");
+        WriteFileBytes(profile(QLatin1String(name)), "[Connection]\nHost=h\n");
+    WriteFileBytes(configPath(QStringLiteral("LoginSettings.ini")), "[Connection]\nHost=s\n");
     TfrmLogin& f = create();
 
     // Nothing selected: nothing happens.
@@ -486,7 +475,7 @@ TEST_F(LoginDialog, DeletingRemovesFileAndItemAndLeavesNothingSelected) {
 TEST_F(LoginDialog, OKWithoutLightIdxWarnsButHasWrittenTheSettings) {
     const QString data = configPath(QStringLiteral("data"));
     makeDataFolder(data, kAllDataFiles.mid(0, 8));
-    writeAll(profile(QStringLiteral("Work.ini")), kWork);
+    WriteFileBytes(profile(QStringLiteral("Work.ini")), kWork);
     TfrmLogin& f = create();
     f.show();
     f.cbProfile->setCurrentIndex(0);
@@ -508,7 +497,7 @@ TEST_F(LoginDialog, OKWithoutLightIdxWarnsButHasWrittenTheSettings) {
     EXPECT_NE(f.result(), QDialog::Accepted);
     EXPECT_EQ(f.focusWidget(), f.edData);
     EXPECT_TRUE(checkCloseSenders.empty());
-    EXPECT_EQ(readAll(configPath(QStringLiteral("LoginSettings.ini"))),
+    EXPECT_EQ(ReadFileBytes(configPath(QStringLiteral("LoginSettings.ini"))),
               QByteArray("[Connection]\nHost=host\nPort=4000\nUsername=user\n\n[Data]\nPath=") +
                   data.toUtf8() + "\n\n[Profiles]\nLast=Work\n");
 }
@@ -530,7 +519,7 @@ TEST_F(LoginDialog, OKWithEveryFileAcceptsWhateverTheirCase) {
         f.show();
     }
     EXPECT_TRUE(checkCloseSenders.empty());
-    EXPECT_TRUE(readAll(configPath(QStringLiteral("LoginSettings.ini"))).endsWith("[Profiles]\nLast=\n"));
+    EXPECT_TRUE(ReadFileBytes(configPath(QStringLiteral("LoginSettings.ini"))).endsWith("[Profiles]\nLast=\n"));
 }
 
 TEST_F(LoginDialog, EveryCloseWithoutOKCallsCheckClose) {
@@ -581,14 +570,14 @@ TEST_F(LoginDialog, AWindows1251SettingsFileComesBackByteExact) {
                                "\n"
                                "[Profiles]\n"
                                "Last=\n";
-    writeAll(configPath(QStringLiteral("LoginSettings.ini")), fixture);
+    WriteFileBytes(configPath(QStringLiteral("LoginSettings.ini")), fixture);
     TfrmLogin& f = create();
     EXPECT_EQ(f.edHost->text(), QStringLiteral("сервер.рф"));
     EXPECT_EQ(f.edUsername->text(), QStringLiteral("Иван Ёж"));
     EXPECT_EQ(f.edData->text(), QStringLiteral("C:\\Игра, №1"));
     f.btnOK->click(); // no data files there: the warning, after the settings were written
     EXPECT_EQ(messages.size(), 1u);
-    EXPECT_EQ(readAll(configPath(QStringLiteral("LoginSettings.ini"))), fixture);
+    EXPECT_EQ(ReadFileBytes(configPath(QStringLiteral("LoginSettings.ini"))), fixture);
 }
 
 TEST_F(LoginDialog, TheBrowseButtonPutsTheChosenFolderIntoTheEdit) {

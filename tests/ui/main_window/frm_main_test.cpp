@@ -11,6 +11,7 @@
 #include "ui/map_view/game_window_view.h"
 #include "world/landscape.h"
 #include "world/landscape_game_data.h"
+#include "support/file_bytes.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -49,17 +50,6 @@ constexpr int kMapCells = kMapBlocks * 8;
 QByteArray bytesOf(TPacket& APacket) {
     TEnhancedMemoryStream& stream = APacket.Stream();
     return QByteArray(reinterpret_cast<const char*>(stream.Memory()), stream.GetSize());
-}
-
-QByteArray readAll(const QString& AFileName) {
-    QFile file(AFileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeAll(const QString& AFileName, const QByteArray& ABytes) {
-    QFile file(AFileName);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(ABytes), ABytes.size());
 }
 
 QByteArray png(int ASide) {
@@ -131,7 +121,7 @@ protected:
     void WriteResources(const std::vector<QByteArray>& AResources) {
         programResources.reset();
         const QString path = appDir.filePath(QStringLiteral("vellmar.dat"));
-        writeAll(path, resourceFile(AResources));
+        WriteFileBytes(path, resourceFile(AResources));
         programResources = std::make_unique<TResourceManager>(path);
     }
 
@@ -456,7 +446,7 @@ TEST_F(MainWindowTest, FreeingWithoutClosingLeavesTheSettingsFileByteForByte) {
     window->show();
     window->close();
     window.reset();
-    const QByteArray stored = readAll(settingsFile());
+    const QByteArray stored = ReadFileBytes(settingsFile());
 
     create();
     window->show();
@@ -464,7 +454,7 @@ TEST_F(MainWindowTest, FreeingWithoutClosingLeavesTheSettingsFileByteForByte) {
     window->acNoDraw->trigger();
     window->ToolWindowControls.tbLightlevel->setValue(12);
     window.reset();
-    EXPECT_EQ(readAll(settingsFile()), stored);
+    EXPECT_EQ(ReadFileBytes(settingsFile()), stored);
     EXPECT_EQ(checkCloseSenders.size(), 1u);
 }
 
@@ -487,12 +477,12 @@ TEST_F(MainWindowTest, TheAnimationSwitchAndTheTerrainButtonFollowTheRestore) {
 
 TEST_F(MainWindowTest, AMalformedSettingsFileGivesTheDefaultsAndIsKeptAside) {
     ASSERT_TRUE(QDir().mkpath(configDir.path() + QStringLiteral("/cfg")));
-    writeAll(settingsFile(), "<CONFIG><Forms><frmMain><acFlat Checked=\"True\">");
+    WriteFileBytes(settingsFile(), "<CONFIG><Forms><frmMain><acFlat Checked=\"True\">");
     create();
     window->show();
     EXPECT_FALSE(window->acFlat->isChecked());
     EXPECT_TRUE(window->acNoDraw->isChecked());
-    EXPECT_EQ(readAll(settingsFile() + QStringLiteral(".bad")),
+    EXPECT_EQ(ReadFileBytes(settingsFile() + QStringLiteral(".bad")),
               "<CONFIG><Forms><frmMain><acFlat Checked=\"True\">");
     window->close();
     EXPECT_TRUE(QFile::exists(settingsFile()));
@@ -500,7 +490,7 @@ TEST_F(MainWindowTest, AMalformedSettingsFileGivesTheDefaultsAndIsKeptAside) {
 
 TEST_F(MainWindowTest, TheStoredPlaceIsRestoredBeforeTheState) {
     ASSERT_TRUE(QDir().mkpath(configDir.path() + QStringLiteral("/cfg")));
-    writeAll(settingsFile(), "<CONFIG><Forms><frmMain Left=\"20\" Top=\"30\" Width=\"790\" Height=\"540\" "
+    WriteFileBytes(settingsFile(), "<CONFIG><Forms><frmMain Left=\"20\" Top=\"30\" Width=\"790\" Height=\"540\" "
                              "WindowState=\"wsNormal\"/></Forms></CONFIG>");
     create();
     window->show();
@@ -518,8 +508,8 @@ TEST_F(MainWindowTest, TheStoredPlaceIsRestoredBeforeTheState) {
 
 TEST_F(MainWindowTest, EveryNoDrawListFoundCounts) {
     ASSERT_TRUE(QDir().mkpath(configDir.path() + QStringLiteral("/cfg")));
-    writeAll(appDir.filePath(QStringLiteral("nodraw.txt")), "T1\r\n");
-    writeAll(configDir.path() + QStringLiteral("/cfg/nodraw.txt"), "T2\r\n");
+    WriteFileBytes(appDir.filePath(QStringLiteral("nodraw.txt")), "T1\r\n");
+    WriteFileBytes(configDir.path() + QStringLiteral("/cfg/nodraw.txt"), "T2\r\n");
     data.Put(QStringLiteral("NoDraw.txt"), "T3\r\n");
     create();
     for (int tile : {1, 2, 3})
