@@ -31,7 +31,9 @@ TAppFrontEnd::~TAppFrontEnd() {
     frmInitialize.reset();
 }
 
-void TAppFrontEnd::CreateLoginDialog() { frmLogin = std::make_unique<TfrmLogin>(nullptr, &checkClose); }
+void TAppFrontEnd::CreateLoginDialog() {
+    frmLogin = std::make_unique<TfrmLogin>(nullptr, &checkClose);
+}
 
 bool TAppFrontEnd::ExecLoginDialog(TLoginInput& AInput) {
     if (!frmLogin || frmLogin->exec() != QDialog::Accepted)
@@ -44,16 +46,22 @@ bool TAppFrontEnd::ExecLoginDialog(TLoginInput& AInput) {
     return true;
 }
 
-void TAppFrontEnd::FreeLoginDialog() { frmLogin.reset(); }
+void TAppFrontEnd::FreeLoginDialog() {
+    frmLogin.reset();
+}
 
-QObject* TAppFrontEnd::LoginDialog() const { return frmLogin.get(); }
+QObject* TAppFrontEnd::LoginDialog() const {
+    return frmLogin.get();
+}
 
 void TAppFrontEnd::EnsureStatusWindow() {
     if (!frmInitialize)
         frmInitialize = std::make_unique<TfrmInitialize>();
 }
 
-bool TAppFrontEnd::StatusWindowVisible() const { return frmInitialize && frmInitialize->isVisible(); }
+bool TAppFrontEnd::StatusWindowVisible() const {
+    return frmInitialize && frmInitialize->isVisible();
+}
 
 void TAppFrontEnd::SetStatusText(const QString& AText) {
     if (frmInitialize)
@@ -86,7 +94,9 @@ void TAppFrontEnd::EndModalWait() {
         frmInitialize->EndModalWait();
 }
 
-void TAppFrontEnd::CreateGameResources(const QString& ADataDir) { ::CreateGameResources(ADataDir); }
+void TAppFrontEnd::CreateGameResources(const QString& ADataDir) {
+    ::CreateGameResources(ADataDir);
+}
 
 void TAppFrontEnd::CreateLandscape(uint16_t AWidth, uint16_t AHeight) {
     GameResources->CreateLandscape(AWidth, AHeight);
@@ -96,14 +106,18 @@ void TAppFrontEnd::UpdateWriteMap(TEnhancedMemoryStream& AStream) {
     GameResources->LandscapeAs<TLandscape>()->UpdateWriteMap(AStream);
 }
 
-void TAppFrontEnd::CreateWindows() { FSession = std::make_unique<TSessionWindows>(); }
+void TAppFrontEnd::CreateWindows() {
+    FSession = std::make_unique<TSessionWindows>();
+}
 
 void TAppFrontEnd::ShowMainWindow() {
     if (FSession)
         FSession->MainWindow()->show();
 }
 
-QObject* TAppFrontEnd::MainWindow() const { return FSession ? FSession->MainWindow() : nullptr; }
+QObject* TAppFrontEnd::MainWindow() const {
+    return FSession ? FSession->MainWindow() : nullptr;
+}
 
 void TAppFrontEnd::FreeSession() {
     FSession.reset();
@@ -111,4 +125,6 @@ void TAppFrontEnd::FreeSession() {
     FreeGameResources();
 }
 
-void TAppFrontEnd::RejectModalDialogs() { ::RejectModalDialogs(); }
+void TAppFrontEnd::RejectModalDialogs() {
+    ::RejectModalDialogs();
+}

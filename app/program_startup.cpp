@@ -16,7 +16,9 @@
 
 #include <memory>
 
-QString GetProductAppName() { return QStringLiteral("Vellmar"); }
+QString GetProductAppName() {
+    return QStringLiteral("Vellmar");
+}
 
 TStartupParts DefaultStartupParts() {
     TStartupParts parts;

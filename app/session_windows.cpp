@@ -12,13 +12,16 @@ TSessionWindows::TSessionWindows(const TSessionWindowOptions& AOptions) {
     context.GameResources = GameResources.get();
     context.Resources = ResourceManager.get();
     context.Send = [](std::unique_ptr<TPacket> APacket) {
-        if (dmNetwork) dmNetwork->Send(std::move(APacket));
+        if (dmNetwork)
+            dmNetwork->Send(std::move(APacket));
     };
     context.Disconnect = [] {
-        if (dmNetwork) dmNetwork->Disconnect();
+        if (dmNetwork)
+            dmNetwork->Disconnect();
     };
     context.CheckClose = [](QObject* ASender) {
-        if (dmNetwork) dmNetwork->CheckClose(ASender);
+        if (dmNetwork)
+            dmNetwork->CheckClose(ASender);
     };
     context.Username = dmNetwork->Username();
     context.AccessLevel = [] { return dmNetwork ? dmNetwork->AccessLevel() : TAccessLevel::alNone; };

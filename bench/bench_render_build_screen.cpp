@@ -43,9 +43,9 @@ void BM_BuildScreenEntries(benchmark::State& AState) {
     }
     AState.counters["cells"] = double((range.RangeX + 1) * (range.RangeY + 1));
     AState.counters["entries"] = double(buffer.Count());
-    AState.counters["ns_per_entry"] = benchmark::Counter(
-        double(buffer.Count()) * double(AState.iterations()) * 1e-9,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    AState.counters["ns_per_entry"] =
+        benchmark::Counter(double(buffer.Count()) * double(AState.iterations()) * 1e-9,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     buffer.Clear();
 }
 

@@ -6,18 +6,18 @@
 
 #include "render/cpu_quad_hit_tester.h"
 #include "render/gl_texture_factory.h"
+#include "render/map_gl_state.h"
+#include "render/map_render_pass.h"
 #include "render/material.h"
 #include "render/screen_buffer.h"
 #include "render/screen_entry.h"
-#include "render/map_gl_state.h"
-#include "render/map_render_pass.h"
 
 #include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
-#include <benchmark/benchmark.h>
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <memory>
 
 namespace {
@@ -69,7 +69,8 @@ struct PreparedView {
     PreparedView() {
         const TMapViewGeometry view{kWidth, kHeight, kCells / 2, kCells / 2};
         const TViewRange blocks = ReceiveViewBlocks(Landscape, view);
-        Landscape.FillDrawList(Buffer, blocks.X, blocks.Y, blocks.Width, blocks.Height, true, true, true, nullptr);
+        Landscape.FillDrawList(Buffer, blocks.X, blocks.Y, blocks.Width, blocks.Height, true, true, true,
+                               nullptr);
         TScreenEntryPreparation preparation(Landscape, Materials);
         preparation.Geometry = view;
         PScreenEntry entry = nullptr;

@@ -3,9 +3,9 @@
 // What the map-view benchmarks share: warm materials and the benchmark world's blocks around a view.
 #include "bench_world_fixture.h"
 
-#include "render/simple_material.h"
 #include "render/map_view_geometry.h"
 #include "render/screen_entry_preparation.h"
+#include "render/simple_material.h"
 #include "world/static_item.h"
 
 #include <QImage>

@@ -12,7 +12,9 @@ namespace {
 
 constexpr int32_t kCacheSize = 1024;
 
-int32_t blockKey(uint32_t AX, uint32_t AY) { return int32_t((AX << 16) | AY); }
+int32_t blockKey(uint32_t AX, uint32_t AY) {
+    return int32_t((AX << 16) | AY);
+}
 
 // A full 1024-entry block cache over a 32 by 32 block area, and the keys to look up in a fixed
 // pseudo-random order, so that the chain order keeps changing as it does while a view is drawn.
@@ -23,11 +25,11 @@ struct CacheFixture {
     explicit CacheFixture(bool AHits) {
         for (uint32_t x = 0; x < 32; ++x)
             for (uint32_t y = 0; y < 32; ++y)
-                cache.Store(
-                    blockKey(100 + x, 200 + y),
-                    std::make_unique<TBlock>(std::make_unique<TMapBlock>(nullptr, uint16_t(100 + x), uint16_t(200 + y)),
-                                             std::make_unique<TSeperatedStaticBlock>(
-                                                 nullptr, TGenericIndex(), uint16_t(100 + x), uint16_t(200 + y))));
+                cache.Store(blockKey(100 + x, 200 + y),
+                            std::make_unique<TBlock>(
+                                std::make_unique<TMapBlock>(nullptr, uint16_t(100 + x), uint16_t(200 + y)),
+                                std::make_unique<TSeperatedStaticBlock>(
+                                    nullptr, TGenericIndex(), uint16_t(100 + x), uint16_t(200 + y))));
         std::mt19937 random(1234);
         std::uniform_int_distribution<uint32_t> coordinate(0, 31);
         for (int i = 0; i < 4096; ++i) {

@@ -37,4 +37,6 @@ QByteArray TAnimData::ToBytes() const {
     return writer.Bytes();
 }
 
-void TAnimData::Write(QIODevice& AData) const { WriteToDevice(AData, ToBytes()); }
+void TAnimData::Write(QIODevice& AData) const {
+    WriteToDevice(AData, ToBytes());
+}

@@ -28,7 +28,8 @@ void TAnimDataProvider::LoadEntries() {
     const QByteArray bytes = ReadWholeDevice(Data());
     const int64_t count = bytes.size() / kGroupSize * kGroupLength;
     if (count > std::numeric_limits<int32_t>::max())
-        throw EDataFileError(DeviceName(Data()), bytes.size(), QStringLiteral("animation data file too large"));
+        throw EDataFileError(DeviceName(Data()), bytes.size(),
+                             QStringLiteral("animation data file too large"));
     FAnimCount = static_cast<int32_t>(count);
     Logger().SendFmt(LogClasses({2}), "Loading $%X AnimData entries.", static_cast<unsigned>(FAnimCount));
 
@@ -47,7 +48,9 @@ TAnimData* TAnimDataProvider::AnimData(int32_t AIndex) const {
     return &FAnimData[size_t(AIndex)];
 }
 
-std::unique_ptr<TMulBlock> TAnimDataProvider::GetBlock(int32_t AID) { return GetData(AID, CalculateOffset(AID)); }
+std::unique_ptr<TMulBlock> TAnimDataProvider::GetBlock(int32_t AID) {
+    return GetData(AID, CalculateOffset(AID));
+}
 
 std::unique_ptr<TMulBlock> TAnimDataProvider::GetData(int32_t AID, int64_t) {
     const TAnimData* record = AnimData(AID);

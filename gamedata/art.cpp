@@ -22,7 +22,8 @@ struct LandRow {
 };
 
 constexpr LandRow landRow(int y) {
-    return y < kHalfRows ? LandRow{kHalfRows - 1 - y, 2 * (y + 1)} : LandRow{y - kHalfRows, 2 * (TArt::kLandSide - y)};
+    return y < kHalfRows ? LandRow{kHalfRows - 1 - y, 2 * (y + 1)}
+                         : LandRow{y - kHalfRows, 2 * (TArt::kLandSide - y)};
 }
 
 uint16_t wordAt(const uint8_t* data, int64_t size, int64_t position) {
@@ -81,8 +82,8 @@ TArt::TArt(const QByteArray& AEntry, TArtType AArtType, uint16_t AColor, const T
     Decode(AEntry, AColor, AHue, APartialHue);
 }
 
-TArt::TArt(QIODevice& AData, const TGenericIndex& AIndex, TArtType AArtType, uint16_t AColor, const THue* AHue,
-           bool APartialHue)
+TArt::TArt(QIODevice& AData, const TGenericIndex& AIndex, TArtType AArtType, uint16_t AColor,
+           const THue* AHue, bool APartialHue)
     : TMulBlock(TWithoutDestroyList{}), ArtType(AArtType) {
     if (AIndex.Offset < 0) {
         Header = 1;
@@ -104,8 +105,12 @@ void TArt::Decode(const QByteArray& AEntry, uint16_t AColor, const THue* AHue, b
     const auto* data = reinterpret_cast<const uint8_t*>(AEntry.constData());
     const uint16_t fill = AColor | 0x8000;
     switch (ArtType) {
-    case TArtType::atLand: DecodeLand(data, AEntry.size(), fill); break;
-    case TArtType::atStatic: DecodeStatic(data, AEntry.size(), fill, AHue, APartialHue); break;
+    case TArtType::atLand:
+        DecodeLand(data, AEntry.size(), fill);
+        break;
+    case TArtType::atStatic:
+        DecodeStatic(data, AEntry.size(), fill, AHue, APartialHue);
+        break;
     }
 }
 
@@ -125,7 +130,8 @@ void TArt::DecodeLand(const uint8_t* AData, int64_t ASize, uint16_t AFill) {
     }
 }
 
-void TArt::DecodeStatic(const uint8_t* AData, int64_t ASize, uint16_t AFill, const THue* AHue, bool APartialHue) {
+void TArt::DecodeStatic(const uint8_t* AData, int64_t ASize, uint16_t AFill, const THue* AHue,
+                        bool APartialHue) {
     uint8_t header[8] = {};
     std::copy_n(AData, std::min<int64_t>(ASize, 8), header);
     Header = qFromLittleEndian<uint32_t>(header);
@@ -179,7 +185,9 @@ int32_t TArt::GetSize() {
     return static_cast<int32_t>(Buffer.size());
 }
 
-void TArt::Write(QIODevice& AData) const { WriteToDevice(AData, Buffer); }
+void TArt::Write(QIODevice& AData) const {
+    WriteToDevice(AData, Buffer);
+}
 
 void TArt::RebuildBuffer() {
     Buffer.clear();
@@ -190,8 +198,12 @@ void TArt::RebuildBuffer() {
     for (uint16_t& pixel : pixels)
         pixel ^= 0x8000;
     switch (ArtType) {
-    case TArtType::atLand: EncodeLand(pixels); break;
-    case TArtType::atStatic: EncodeStatic(pixels); break;
+    case TArtType::atLand:
+        EncodeLand(pixels);
+        break;
+    case TArtType::atStatic:
+        EncodeStatic(pixels);
+        break;
     }
 }
 

@@ -58,7 +58,8 @@ public:
 private:
     void Decode(const QByteArray& AEntry, uint16_t AColor, const THue* AHue, bool APartialHue);
     void DecodeLand(const uint8_t* AData, int64_t ASize, uint16_t AFill);
-    void DecodeStatic(const uint8_t* AData, int64_t ASize, uint16_t AFill, const THue* AHue, bool APartialHue);
+    void DecodeStatic(const uint8_t* AData, int64_t ASize, uint16_t AFill, const THue* AHue,
+                      bool APartialHue);
     void EncodeLand(const std::vector<uint16_t>& APixels);
     void EncodeStatic(const std::vector<uint16_t>& APixels);
 };

@@ -11,12 +11,14 @@ public:
 
     using TIndexedMulProvider::TIndexedMulProvider;
 
-    static TArtType ArtTypeOf(int32_t AID) { return AID < kFirstStaticID ? TArtType::atLand : TArtType::atStatic; }
+    static TArtType ArtTypeOf(int32_t AID) {
+        return AID < kFirstStaticID ? TArtType::atLand : TArtType::atStatic;
+    }
 
     // The art of an entry: decoded when present, otherwise an art without data; ID AID, no
     // callbacks.
-    std::unique_ptr<TArt> GetArtData(int32_t AID, const TGenericIndex& AIndex, uint16_t AColor, const THue* AHue,
-                                     bool APartialHue);
+    std::unique_ptr<TArt> GetArtData(int32_t AID, const TGenericIndex& AIndex, uint16_t AColor,
+                                     const THue* AHue, bool APartialHue);
     // The art of AID with this provider's callbacks. Callers pass the hue from THueProvider.GetHue and,
     // as APartialHue, the PartialHue flag of the static's tile data.
     std::unique_ptr<TArt> GetArt(int32_t AID, uint16_t AColor = 0, const THue* AHue = nullptr,

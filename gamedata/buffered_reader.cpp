@@ -25,7 +25,9 @@ void TBufferedReader::Refresh() {
     SeekDevice(BaseStream(), 0);
 }
 
-int32_t TBufferedReader::Read(void* ABuffer, int32_t ACount) { return FReadBuffer->Read(ABuffer, ACount); }
+int32_t TBufferedReader::Read(void* ABuffer, int32_t ACount) {
+    return FReadBuffer->Read(ABuffer, ACount);
+}
 
 int32_t TBufferedReader::Write(const void* ABuffer, int32_t ACount) {
     // A read moves only the copy, so the file first goes to where the copy stands.
@@ -38,10 +40,17 @@ int32_t TBufferedReader::Seek(int32_t AOffset, int AOrigin) {
     QIODevice& base = BaseStream();
     int64_t target = -1;
     switch (AOrigin) {
-    case soBeginning: target = AOffset; break;
-    case soCurrent: target = base.pos() + AOffset; break;
-    case soEnd: target = base.size() + AOffset; break;
-    default: break;
+    case soBeginning:
+        target = AOffset;
+        break;
+    case soCurrent:
+        target = base.pos() + AOffset;
+        break;
+    case soEnd:
+        target = base.size() + AOffset;
+        break;
+    default:
+        break;
     }
     // A position outside the file stays the copy's alone (seeking a buffer past its end would grow
     // it); the copy reads nothing there, and every write moves the file again first.

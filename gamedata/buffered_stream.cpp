@@ -21,12 +21,15 @@ TBufferedStream::TBufferedStream(std::unique_ptr<QIODevice> ABaseStream, TDeferR
 
 TBufferedStream::~TBufferedStream() = default;
 
-int32_t TBufferedStream::GetSize() { return BaseSize(); }
+int32_t TBufferedStream::GetSize() {
+    return BaseSize();
+}
 
 int32_t TBufferedStream::BaseSize() const {
     const int64_t size = FBaseStream->size();
     if (size > std::numeric_limits<int32_t>::max())
-        throw EDataFileError(DeviceName(*FBaseStream), size, QStringLiteral("file too large to be held in memory"));
+        throw EDataFileError(DeviceName(*FBaseStream), size,
+                             QStringLiteral("file too large to be held in memory"));
     return static_cast<int32_t>(size);
 }
 

@@ -4,12 +4,15 @@
 #include <cstring>
 #include <limits>
 
-TByteReader::TByteReader(const uint8_t* AData, int64_t ASize) : FData(AData), FSize(std::max<int64_t>(ASize, 0)) {}
+TByteReader::TByteReader(const uint8_t* AData, int64_t ASize)
+    : FData(AData), FSize(std::max<int64_t>(ASize, 0)) {}
 
 TByteReader::TByteReader(const QByteArray& AData)
     : FData(reinterpret_cast<const uint8_t*>(AData.constData())), FSize(AData.size()) {}
 
-void TByteReader::SetPosition(int64_t APosition) { FPosition = std::max<int64_t>(APosition, 0); }
+void TByteReader::SetPosition(int64_t APosition) {
+    FPosition = std::max<int64_t>(APosition, 0);
+}
 
 void TByteReader::Skip(int64_t ACount) {
     // Saturate instead of overflowing on absurd counts.

@@ -13,11 +13,21 @@ template <typename T> void appendLittleEndian(QByteArray& bytes, T value) {
 
 } // namespace
 
-void TByteWriter::WriteByte(uint8_t AValue) { FBytes.append(static_cast<char>(AValue)); }
-void TByteWriter::WriteWord(uint16_t AValue) { appendLittleEndian(FBytes, AValue); }
-void TByteWriter::WriteCardinal(uint32_t AValue) { appendLittleEndian(FBytes, AValue); }
-void TByteWriter::WriteInteger(int32_t AValue) { appendLittleEndian(FBytes, AValue); }
-void TByteWriter::WriteUInt64(uint64_t AValue) { appendLittleEndian(FBytes, AValue); }
+void TByteWriter::WriteByte(uint8_t AValue) {
+    FBytes.append(static_cast<char>(AValue));
+}
+void TByteWriter::WriteWord(uint16_t AValue) {
+    appendLittleEndian(FBytes, AValue);
+}
+void TByteWriter::WriteCardinal(uint32_t AValue) {
+    appendLittleEndian(FBytes, AValue);
+}
+void TByteWriter::WriteInteger(int32_t AValue) {
+    appendLittleEndian(FBytes, AValue);
+}
+void TByteWriter::WriteUInt64(uint64_t AValue) {
+    appendLittleEndian(FBytes, AValue);
+}
 
 void TByteWriter::WriteRaw(const void* AData, int64_t ACount) {
     if (ACount > 0)

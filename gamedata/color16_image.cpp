@@ -25,7 +25,8 @@ QImage imageFrom16(const uint8_t* bytes, int64_t size, int width, int height, QI
 }
 
 template <uint16_t (*Convert)(uint32_t)> std::vector<uint16_t> imageTo16(const QImage& image) {
-    const QImage source = image.format() == QImage::Format_ARGB32 ? image : image.convertToFormat(QImage::Format_ARGB32);
+    const QImage source =
+        image.format() == QImage::Format_ARGB32 ? image : image.convertToFormat(QImage::Format_ARGB32);
     const size_t width = size_t(std::max(source.width(), 0));
     std::vector<uint16_t> colors(width * size_t(std::max(source.height(), 0)));
     for (int y = 0; y < source.height(); ++y) {
@@ -47,6 +48,10 @@ QImage ImageFromX1R5G5B5(const uint8_t* ABytes, int64_t ASize, int AWidth, int A
     return imageFrom16<X1R5G5B5ToX8R8G8B8>(ABytes, ASize, AWidth, AHeight, QImage::Format_RGB32);
 }
 
-std::vector<uint16_t> ImageToA1R5G5B5(const QImage& AImage) { return imageTo16<A8R8G8B8ToA1R5G5B5>(AImage); }
+std::vector<uint16_t> ImageToA1R5G5B5(const QImage& AImage) {
+    return imageTo16<A8R8G8B8ToA1R5G5B5>(AImage);
+}
 
-std::vector<uint16_t> ImageToX1R5G5B5(const QImage& AImage) { return imageTo16<X8R8G8B8ToX1R5G5B5>(AImage); }
+std::vector<uint16_t> ImageToX1R5G5B5(const QImage& AImage) {
+    return imageTo16<X8R8G8B8ToX1R5G5B5>(AImage);
+}

@@ -14,7 +14,8 @@ constexpr uint32_t Color1555ToColor(uint16_t AColor) {
 }
 
 constexpr uint32_t Color1555ToRGB(uint16_t AColor) {
-    return (uint32_t((AColor >> 10) & 31) << 19) | (uint32_t((AColor >> 5) & 31) << 11) | (uint32_t(AColor & 31) << 3);
+    return (uint32_t((AColor >> 10) & 31) << 19) | (uint32_t((AColor >> 5) & 31) << 11) |
+           (uint32_t(AColor & 31) << 3);
 }
 
 constexpr uint16_t ColorToColor1555(uint32_t AColor) {

@@ -56,11 +56,12 @@ QString TGameResourceManager::RequireFile(const QString& AFileName) const {
 
 void TGameResourceManager::CreateLandscape(uint16_t AWidth, uint16_t AHeight) {
     if (!IsValidMapSize(AWidth, AHeight))
-        throw std::invalid_argument(QStringLiteral("map size %1 x %2 blocks is outside 1 to %3 blocks per side")
-                                        .arg(AWidth)
-                                        .arg(AHeight)
-                                        .arg(kMaxMapBlocks - 1)
-                                        .toStdString());
+        throw std::invalid_argument(
+            QStringLiteral("map size %1 x %2 blocks is outside 1 to %3 blocks per side")
+                .arg(AWidth)
+                .arg(AHeight)
+                .arg(kMaxMapBlocks - 1)
+                .toStdString());
     const TLandscapeFactory& factory = LandscapeFactory();
     if (!factory)
         throw std::logic_error("no landscape factory is installed");
@@ -79,4 +80,6 @@ void CreateGameResources(const QString& ADataDir) {
     GameResources = std::make_unique<TGameResourceManager>(ADataDir);
 }
 
-void FreeGameResources() { GameResources.reset(); }
+void FreeGameResources() {
+    GameResources.reset();
+}

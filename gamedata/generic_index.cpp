@@ -23,7 +23,9 @@ TGenericIndex::TGenericIndex(TFifoStream& AData) : TMulBlock(TWithoutDestroyList
     Extra = reader.ReadInteger();
 }
 
-std::unique_ptr<TMulBlock> TGenericIndex::Clone() const { return std::make_unique<TGenericIndex>(Offset, Size, Extra); }
+std::unique_ptr<TMulBlock> TGenericIndex::Clone() const {
+    return std::make_unique<TGenericIndex>(Offset, Size, Extra);
+}
 
 QByteArray TGenericIndex::ToBytes() const {
     TByteWriter writer;
@@ -33,7 +35,9 @@ QByteArray TGenericIndex::ToBytes() const {
     return writer.Bytes();
 }
 
-void TGenericIndex::Write(QIODevice& AData) const { WriteToDevice(AData, ToBytes()); }
+void TGenericIndex::Write(QIODevice& AData) const {
+    WriteToDevice(AData, ToBytes());
+}
 
 void TGenericIndex::Write(TFifoStream& AData) const {
     const QByteArray bytes = ToBytes();

@@ -16,7 +16,9 @@ THue::THue(TByteReader& AData) : TMulBlock(TWithoutDestroyList{}) {
     AData.ReadRaw(Name.data(), kNameLength);
 }
 
-QByteArray THue::GetName() const { return TrimMulText(Name); }
+QByteArray THue::GetName() const {
+    return TrimMulText(Name);
+}
 
 std::unique_ptr<TMulBlock> THue::Clone() const {
     auto copy = std::make_unique<THue>();
@@ -41,4 +43,6 @@ QByteArray THue::ToBytes() const {
     return writer.Bytes();
 }
 
-void THue::Write(QIODevice& AData) const { WriteToDevice(AData, ToBytes()); }
+void THue::Write(QIODevice& AData) const {
+    WriteToDevice(AData, ToBytes());
+}

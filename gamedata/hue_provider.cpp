@@ -5,9 +5,13 @@
 
 #include <stdexcept>
 
-THueProvider::THueProvider(QIODevice& AData, bool AReadOnly) : TMulProvider(AData, AReadOnly) { LoadEntries(); }
+THueProvider::THueProvider(QIODevice& AData, bool AReadOnly) : TMulProvider(AData, AReadOnly) {
+    LoadEntries();
+}
 
-THueProvider::THueProvider(const QString& AData, bool AReadOnly) : TMulProvider(AData, AReadOnly) { LoadEntries(); }
+THueProvider::THueProvider(const QString& AData, bool AReadOnly) : TMulProvider(AData, AReadOnly) {
+    LoadEntries();
+}
 
 THueProvider::~THueProvider() = default;
 

@@ -22,7 +22,8 @@ int32_t checkedOffset(const QIODevice& device, int64_t position) {
 TIndexedMulProvider::TIndexedMulProvider(QIODevice& AData, QIODevice& AIndex, bool AReadOnly)
     : TMulProvider(AData, AReadOnly) {
     if (!AIndex.isOpen())
-        throw EDataFileError(DeviceName(AIndex), EDataFileError::kNoOffset, QStringLiteral("stream is not open"));
+        throw EDataFileError(DeviceName(AIndex), EDataFileError::kNoOffset,
+                             QStringLiteral("stream is not open"));
     FIndex = std::make_unique<TBufferedReader>(AIndex);
     FEntryCount = FIndex->GetSize() / TGenericIndex::kSize;
 }
@@ -51,7 +52,9 @@ TGenericIndex TIndexedMulProvider::ReadIndexEntry(int32_t AID) const {
     return TGenericIndex(reader);
 }
 
-int32_t TIndexedMulProvider::GetExtra(int32_t, TMulBlock&, int32_t AExtra) { return AExtra; }
+int32_t TIndexedMulProvider::GetExtra(int32_t, TMulBlock&, int32_t AExtra) {
+    return AExtra;
+}
 
 void TIndexedMulProvider::GetBlockEx(int32_t AID, std::unique_ptr<TMulBlock>& ABlock,
                                      std::unique_ptr<TGenericIndex>& AIndex) {
@@ -69,7 +72,9 @@ std::unique_ptr<TMulBlock> TIndexedMulProvider::GetBlock(int32_t AID) {
     return block;
 }
 
-bool TIndexedMulProvider::Exists(int32_t AID) { return ReadIndexEntry(AID).IsPresent(); }
+bool TIndexedMulProvider::Exists(int32_t AID) {
+    return ReadIndexEntry(AID).IsPresent();
+}
 
 void TIndexedMulProvider::SetBlock(int32_t AID, TMulBlock& ABlock) {
     if (ReadOnly() || AID < 0)

@@ -27,7 +27,8 @@ public:
     // The Extra value stored when the entry of AID is rewritten.
     virtual int32_t GetExtra(int32_t AID, TMulBlock& ABlock, int32_t AExtra);
     // The record and its entry, both owned by the caller.
-    virtual void GetBlockEx(int32_t AID, std::unique_ptr<TMulBlock>& ABlock, std::unique_ptr<TGenericIndex>& AIndex);
+    virtual void GetBlockEx(int32_t AID, std::unique_ptr<TMulBlock>& ABlock,
+                            std::unique_ptr<TGenericIndex>& AIndex);
     virtual bool Exists(int32_t AID);
     // Rewrites the data file without the gaps left by write-back; nothing when read-only.
     virtual void Defragment(QIODevice& ATempStream, const TDefragmentProgress& AProgress = {});

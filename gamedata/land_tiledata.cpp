@@ -29,4 +29,6 @@ QByteArray TLandTiledata::ToBytes() const {
     return writer.Bytes();
 }
 
-void TLandTiledata::Write(QIODevice& AData) const { WriteToDevice(AData, ToBytes()); }
+void TLandTiledata::Write(QIODevice& AData) const {
+    WriteToDevice(AData, ToBytes());
+}

@@ -11,6 +11,10 @@ TLandscapeFactory& factory() {
 
 ILandscape::~ILandscape() = default;
 
-void SetLandscapeFactory(TLandscapeFactory AFactory) { factory() = std::move(AFactory); }
+void SetLandscapeFactory(TLandscapeFactory AFactory) {
+    factory() = std::move(AFactory);
+}
 
-const TLandscapeFactory& LandscapeFactory() { return factory(); }
+const TLandscapeFactory& LandscapeFactory() {
+    return factory();
+}

@@ -15,8 +15,8 @@ public:
 };
 
 // Builds the landscape of a map AWidth x AHeight blocks for a manager whose providers all exist.
-using TLandscapeFactory =
-    std::function<std::unique_ptr<ILandscape>(TGameResourceManager& AResources, uint16_t AWidth, uint16_t AHeight)>;
+using TLandscapeFactory = std::function<std::unique_ptr<ILandscape>(TGameResourceManager& AResources,
+                                                                    uint16_t AWidth, uint16_t AHeight)>;
 
 // Installed once by the start-up; an empty factory uninstalls it.
 void SetLandscapeFactory(TLandscapeFactory AFactory);

@@ -60,6 +60,10 @@ std::unique_ptr<TMulBlock> TLight::Clone() const {
     return copy;
 }
 
-int32_t TLight::GetSize() { throw std::runtime_error("Not implemented: TLight.GetSize"); }
+int32_t TLight::GetSize() {
+    throw std::runtime_error("Not implemented: TLight.GetSize");
+}
 
-void TLight::Write(QIODevice&) const { throw std::runtime_error("Not implemented: TLight.Write"); }
+void TLight::Write(QIODevice&) const {
+    throw std::runtime_error("Not implemented: TLight.Write");
+}

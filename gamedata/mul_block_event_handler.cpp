@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-void TMulBlockEventHandler::RegisterEvent(const TMulBlockChanged& AEvent) { FEvents.push_back(AEvent); }
+void TMulBlockEventHandler::RegisterEvent(const TMulBlockChanged& AEvent) {
+    FEvents.push_back(AEvent);
+}
 
 void TMulBlockEventHandler::UnregisterEvent(const TMulBlockChanged& AEvent) {
     const auto found = std::find(FEvents.begin(), FEvents.end(), AEvent);

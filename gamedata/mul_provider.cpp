@@ -5,7 +5,8 @@
 
 TMulProvider::TMulProvider(QIODevice& AData, bool AReadOnly) : FData(&AData), FReadOnly(AReadOnly) {
     if (!AData.isOpen())
-        throw EDataFileError(DeviceName(AData), EDataFileError::kNoOffset, QStringLiteral("stream is not open"));
+        throw EDataFileError(DeviceName(AData), EDataFileError::kNoOffset,
+                             QStringLiteral("stream is not open"));
 }
 
 TMulProvider::TMulProvider(const QString& AData, bool AReadOnly)
@@ -54,7 +55,9 @@ void TMulProvider::BlockReleased(TMulBlock* ABlock) {
     FReleaseEvents.FireEvents(ABlock);
 }
 
-QByteArray TMulProvider::ReadDataBytes(int64_t AOffset, int64_t ACount) { return ReadDeviceRange(*FData, AOffset, ACount); }
+QByteArray TMulProvider::ReadDataBytes(int64_t AOffset, int64_t ACount) {
+    return ReadDeviceRange(*FData, AOffset, ACount);
+}
 
 void TMulProvider::SetCallbacks(TMulBlock& ABlock) {
     ABlock.OnChanged = FOnChanged;

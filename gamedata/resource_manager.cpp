@@ -23,12 +23,14 @@ bool ReadUInt32At(QFile& AFile, int64_t APosition, uint32_t& AValue) {
 
 } // namespace
 
-TResourceManager::TResourceManager(const QString& AFileName) : FileStream(std::make_unique<QFile>(AFileName)) {
+TResourceManager::TResourceManager(const QString& AFileName)
+    : FileStream(std::make_unique<QFile>(AFileName)) {
     // Unbuffered, so every read goes to the file at its position and a file cut short by another
     // program is seen as it is now.
     if (!FileStream->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw EDataFileError(AFileName, EDataFileError::kNoOffset,
-                             QStringLiteral("cannot open the resource file: %1").arg(FileStream->errorString()));
+        throw EDataFileError(
+            AFileName, EDataFileError::kNoOffset,
+            QStringLiteral("cannot open the resource file: %1").arg(FileStream->errorString()));
 
     uint32_t rawCount = 0;
     if (!ReadUInt32At(*FileStream, 0, rawCount))
@@ -47,8 +49,9 @@ TResourceManager::TResourceManager(const QString& AFileName) : FileStream(std::m
 
     QByteArray table(qsizetype(Count) * 4, Qt::Uninitialized);
     if (!FileStream->seek(4) || FileStream->read(table.data(), table.size()) != table.size())
-        throw EDataFileError(AFileName, 4, QStringLiteral("cannot read the resource table: %1")
-                                               .arg(FileStream->errorString()));
+        throw EDataFileError(
+            AFileName, 4,
+            QStringLiteral("cannot read the resource table: %1").arg(FileStream->errorString()));
     Offsets.resize(size_t(Count));
     for (int32_t i = 0; i < Count; ++i)
         Offsets[size_t(i)] = qFromLittleEndian<uint32_t>(table.constData() + qsizetype(i) * 4);
@@ -96,7 +99,9 @@ void InitializeResourceManager(const QString& AFileName) {
     ResourceManager = std::make_unique<TResourceManager>(AFileName);
 }
 
-void FinalizeResourceManager() { ResourceManager.reset(); }
+void FinalizeResourceManager() {
+    ResourceManager.reset();
+}
 
 QString ResourceFilePathFor(const QString& AExecutablePath) {
     const qsizetype nameStart = AExecutablePath.lastIndexOf(QLatin1Char('/')) + 1;
@@ -105,4 +110,6 @@ QString ResourceFilePathFor(const QString& AExecutablePath) {
     return stem + QStringLiteral(".dat");
 }
 
-QString ProgramResourceFilePath() { return ResourceFilePathFor(QCoreApplication::applicationFilePath()); }
+QString ProgramResourceFilePath() {
+    return ResourceFilePathFor(QCoreApplication::applicationFilePath());
+}

@@ -56,4 +56,6 @@ QByteArray TStaticTiledata::ToBytes() const {
     return writer.Bytes();
 }
 
-void TStaticTiledata::Write(QIODevice& AData) const { WriteToDevice(AData, ToBytes()); }
+void TStaticTiledata::Write(QIODevice& AData) const {
+    WriteToDevice(AData, ToBytes());
+}

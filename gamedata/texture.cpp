@@ -14,9 +14,11 @@ TTexture::TTexture(int32_t AFlag) : TMulBlock(TWithoutDestroyList{}), SizeFlag(A
     Graphic.fill(0xFF000000u);
 }
 
-TTexture::TTexture(const QByteArray& AData, int32_t AExtra) : TMulBlock(TWithoutDestroyList{}), SizeFlag(AExtra) {
+TTexture::TTexture(const QByteArray& AData, int32_t AExtra)
+    : TMulBlock(TWithoutDestroyList{}), SizeFlag(AExtra) {
     const int side = SideFor(AExtra);
-    Graphic = ImageFromX1R5G5B5(reinterpret_cast<const uint8_t*>(AData.constData()), AData.size(), side, side);
+    Graphic =
+        ImageFromX1R5G5B5(reinterpret_cast<const uint8_t*>(AData.constData()), AData.size(), side, side);
 }
 
 TTexture::TTexture(QIODevice& AData, const TGenericIndex& AIndex)
@@ -33,7 +35,9 @@ int32_t TTexture::GetSize() {
     return static_cast<int32_t>(Buffer.size());
 }
 
-void TTexture::Write(QIODevice& AData) const { WriteToDevice(AData, Buffer); }
+void TTexture::Write(QIODevice& AData) const {
+    WriteToDevice(AData, Buffer);
+}
 
 void TTexture::RebuildBuffer() {
     Buffer.clear();

@@ -39,7 +39,9 @@ enum class TTileDataFlag : uint8_t {
     StairRight = 31,
 };
 
-constexpr TTileDataFlags TileDataFlagMask(TTileDataFlag AFlag) { return TTileDataFlags(1) << uint8_t(AFlag); }
+constexpr TTileDataFlags TileDataFlagMask(TTileDataFlag AFlag) {
+    return TTileDataFlags(1) << uint8_t(AFlag);
+}
 
 // Every member with its name, in bit order, for listing a tile's flags.
 struct TTileDataFlagMember {
@@ -48,19 +50,33 @@ struct TTileDataFlagMember {
 };
 
 inline constexpr std::array<TTileDataFlagMember, 29> kTileDataFlagMembers = {{
-    {TTileDataFlag::Background, "Background"},   {TTileDataFlag::Weapon, "Weapon"},
-    {TTileDataFlag::Transparent, "Transparent"}, {TTileDataFlag::Translucent, "Translucent"},
-    {TTileDataFlag::Wall, "Wall"},               {TTileDataFlag::Damaging, "Damaging"},
-    {TTileDataFlag::Impassable, "Impassable"},   {TTileDataFlag::Wet, "Wet"},
-    {TTileDataFlag::Surface, "Surface"},         {TTileDataFlag::Bridge, "Bridge"},
-    {TTileDataFlag::Generic, "Generic"},         {TTileDataFlag::Window, "Window"},
-    {TTileDataFlag::NoShoot, "NoShoot"},         {TTileDataFlag::ArticleA, "ArticleA"},
-    {TTileDataFlag::ArticleAn, "ArticleAn"},     {TTileDataFlag::Internal, "Internal"},
-    {TTileDataFlag::Foliage, "Foliage"},         {TTileDataFlag::PartialHue, "PartialHue"},
-    {TTileDataFlag::Map, "Map"},                 {TTileDataFlag::Container, "Container"},
-    {TTileDataFlag::Wearable, "Wearable"},       {TTileDataFlag::Lightsource, "Lightsource"},
-    {TTileDataFlag::Animation, "Animation"},     {TTileDataFlag::NoDiagonal, "NoDiagonal"},
-    {TTileDataFlag::Armor, "Armor"},             {TTileDataFlag::Roof, "Roof"},
-    {TTileDataFlag::Door, "Door"},               {TTileDataFlag::StairBack, "StairBack"},
+    {TTileDataFlag::Background, "Background"},
+    {TTileDataFlag::Weapon, "Weapon"},
+    {TTileDataFlag::Transparent, "Transparent"},
+    {TTileDataFlag::Translucent, "Translucent"},
+    {TTileDataFlag::Wall, "Wall"},
+    {TTileDataFlag::Damaging, "Damaging"},
+    {TTileDataFlag::Impassable, "Impassable"},
+    {TTileDataFlag::Wet, "Wet"},
+    {TTileDataFlag::Surface, "Surface"},
+    {TTileDataFlag::Bridge, "Bridge"},
+    {TTileDataFlag::Generic, "Generic"},
+    {TTileDataFlag::Window, "Window"},
+    {TTileDataFlag::NoShoot, "NoShoot"},
+    {TTileDataFlag::ArticleA, "ArticleA"},
+    {TTileDataFlag::ArticleAn, "ArticleAn"},
+    {TTileDataFlag::Internal, "Internal"},
+    {TTileDataFlag::Foliage, "Foliage"},
+    {TTileDataFlag::PartialHue, "PartialHue"},
+    {TTileDataFlag::Map, "Map"},
+    {TTileDataFlag::Container, "Container"},
+    {TTileDataFlag::Wearable, "Wearable"},
+    {TTileDataFlag::Lightsource, "Lightsource"},
+    {TTileDataFlag::Animation, "Animation"},
+    {TTileDataFlag::NoDiagonal, "NoDiagonal"},
+    {TTileDataFlag::Armor, "Armor"},
+    {TTileDataFlag::Roof, "Roof"},
+    {TTileDataFlag::Door, "Door"},
+    {TTileDataFlag::StairBack, "StairBack"},
     {TTileDataFlag::StairRight, "StairRight"},
 }};

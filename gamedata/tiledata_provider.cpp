@@ -33,10 +33,11 @@ void TTiledataProvider::LoadEntries() {
     const int64_t size = bytes.size();
     // A shorter file would leave terrain records unread and make the static count negative.
     if (size < kLandPartSize)
-        throw EDataFileError(DeviceName(Data()), size,
-                             QStringLiteral("tile data file is shorter than its terrain part (%1 of %2 bytes)")
-                                 .arg(size)
-                                 .arg(kLandPartSize));
+        throw EDataFileError(
+            DeviceName(Data()), size,
+            QStringLiteral("tile data file is shorter than its terrain part (%1 of %2 bytes)")
+                .arg(size)
+                .arg(kLandPartSize));
     const int64_t staticCount = (size - kLandPartSize) / kStaticGroupSize * kGroupLength;
     if (staticCount > std::numeric_limits<int32_t>::max())
         throw EDataFileError(DeviceName(Data()), size, QStringLiteral("tile data file too large"));
@@ -50,7 +51,8 @@ void TTiledataProvider::LoadEntries() {
         FLandTiles[size_t(i)].ReadFrom(reader);
     }
 
-    Logger().SendFmt(LogClasses({2}), "Loading $%X StaticTiledata Entries", static_cast<unsigned>(staticCount));
+    Logger().SendFmt(LogClasses({2}), "Loading $%X StaticTiledata Entries",
+                     static_cast<unsigned>(staticCount));
     FStaticTiles = std::make_unique<TStaticTiledata[]>(size_t(staticCount));
     FStaticCount = static_cast<int32_t>(staticCount);
     for (int32_t i = 0; i < FStaticCount; ++i) {

@@ -38,7 +38,9 @@ public:
     const TStaticTiledata& StaticTile(int32_t ANumber) const;
 
     std::span<const TLandTiledata> LandTiles() const { return {FLandTiles.get(), size_t(kLandTileCount)}; }
-    std::span<const TStaticTiledata> StaticTiles() const { return {FStaticTiles.get(), size_t(FStaticCount)}; }
+    std::span<const TStaticTiledata> StaticTiles() const {
+        return {FStaticTiles.get(), size_t(FStaticCount)};
+    }
     int32_t StaticCount() const { return FStaticCount; }
 
 protected:

@@ -19,6 +19,10 @@ TGotoClientPosPacket::TGotoClientPosPacket(const QByteArray& AUsername) : TPacke
 }
 
 // The radar requests have a fixed length of 2: the sub-id follows the id without a length field.
-TRequestRadarChecksumPacket::TRequestRadarChecksumPacket() : TPacket(0x0D, 2) { FStream->WriteByte(0x01); }
+TRequestRadarChecksumPacket::TRequestRadarChecksumPacket() : TPacket(0x0D, 2) {
+    FStream->WriteByte(0x01);
+}
 
-TRequestRadarMapPacket::TRequestRadarMapPacket() : TPacket(0x0D, 2) { FStream->WriteByte(0x02); }
+TRequestRadarMapPacket::TRequestRadarMapPacket() : TPacket(0x0D, 2) {
+    FStream->WriteByte(0x02);
+}

@@ -74,9 +74,10 @@ void OnCompressedPacket(TEnhancedMemoryStream& ABuffer) {
     if (innerSize == 0)
         return;
     if (innerSize > MaxPacketSize())
-        throw ECompressionError(
-            QString("Compressed packet announces %1 bytes, more than the %2 accepted").arg(innerSize).arg(MaxPacketSize())
-                .toStdString());
+        throw ECompressionError(QString("Compressed packet announces %1 bytes, more than the %2 accepted")
+                                    .arg(innerSize)
+                                    .arg(MaxPacketSize())
+                                    .toStdString());
 
     const int32_t remaining = std::max<int32_t>(ABuffer.GetSize() - ABuffer.GetPosition(), 0);
     QByteArray input(remaining, Qt::Uninitialized);

@@ -9,9 +9,13 @@ TLoginRequestPacket::TLoginRequestPacket(const QByteArray& AUsername, const QByt
     FStream->WriteStringNull(CutPacketString(APassword));
 }
 
-TQuitPacket::TQuitPacket() : TPacket(0x02, 0) { FStream->WriteByte(0x05); }
+TQuitPacket::TQuitPacket() : TPacket(0x02, 0) {
+    FStream->WriteByte(0x05);
+}
 
-TFlushServerPacket::TFlushServerPacket() : TPacket(0x03, 0) { FStream->WriteByte(0x01); }
+TFlushServerPacket::TFlushServerPacket() : TPacket(0x03, 0) {
+    FStream->WriteByte(0x01);
+}
 
 TQuitServerPacket::TQuitServerPacket(const QByteArray& AReason) : TPacket(0x03, 0) {
     FStream->WriteByte(0x02);

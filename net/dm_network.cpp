@@ -29,8 +29,12 @@ namespace {
 
 const QString kError = QStringLiteral("Ошибка");
 
-void showError(const QString& text) { ShowMessageDialog(TMessageKind::Error, kError, text); }
-void showWarning(const QString& text) { ShowMessageDialog(TMessageKind::Warning, kError, text); }
+void showError(const QString& text) {
+    ShowMessageDialog(TMessageKind::Error, kError, text);
+}
+void showWarning(const QString& text) {
+    ShowMessageDialog(TMessageKind::Warning, kError, text);
+}
 
 // How long the login waits before it looks again whether the modal loops have returned. Some loops
 // cannot be ended from here (a native dialog, a window's own loop); polling them must cost no CPU.
@@ -74,8 +78,8 @@ TdmNetwork::~TdmNetwork() {
 void TdmNetwork::DataModuleCreate() {
     FSendQueue = std::make_unique<TEnhancedMemoryStream>();
     FReceiveQueue = std::make_unique<TEnhancedMemoryStream>();
-    RegisterPacketHandler(
-        0x02, std::make_unique<TPacketHandler>(0, [this](TEnhancedMemoryStream& s) { OnConnectionHandlingPacket(s); }));
+    RegisterPacketHandler(0x02, std::make_unique<TPacketHandler>(
+                                    0, [this](TEnhancedMemoryStream& s) { OnConnectionHandlingPacket(s); }));
     DoLogin();
 }
 
@@ -128,7 +132,9 @@ void TdmNetwork::TCPClientConnect() {
     FReceiveQueue->Clear();
 }
 
-void TdmNetwork::TCPClientDisconnect() { ConnectionEnded(); }
+void TdmNetwork::TCPClientDisconnect() {
+    ConnectionEnded();
+}
 
 void TdmNetwork::TCPClientError(const QString& AMessage) {
     // The socket layer's text is already Unicode here.
@@ -205,7 +211,8 @@ void TdmNetwork::ProcessQueue() {
         } catch (const std::exception& e) {
             // The failed packet is consumed like any other: dispatching it again could only fail again.
             queue.Unlock();
-            ShowMessageDialog(TMessageKind::Error, QCoreApplication::applicationName(), QString::fromUtf8(e.what()));
+            ShowMessageDialog(TMessageKind::Error, QCoreApplication::applicationName(),
+                              QString::fromUtf8(e.what()));
         }
         queue.Unlock();
         // A receiver may have ended the connection (and so emptied the queue) meanwhile.
@@ -235,7 +242,9 @@ void TdmNetwork::TCPClientCanSend() {
     }
 }
 
-void TdmNetwork::Disconnect() { Send(std::make_unique<TQuitPacket>()); }
+void TdmNetwork::Disconnect() {
+    Send(std::make_unique<TQuitPacket>());
+}
 
 void TdmNetwork::StartKeepAlive() {
     // Switching on a running timer neither restarts it nor counts as a send.
@@ -245,9 +254,13 @@ void TdmNetwork::StartKeepAlive() {
     tmNoOp.start();
 }
 
-void TdmNetwork::StopKeepAlive() { tmNoOp.stop(); }
+void TdmNetwork::StopKeepAlive() {
+    tmNoOp.stop();
+}
 
-void TdmNetwork::tmNoOpStartTimer() { FLastPacket = FClock(); }
+void TdmNetwork::tmNoOpStartTimer() {
+    FLastPacket = FClock();
+}
 
 void TdmNetwork::tmNoOpTimer() {
     const int64_t idleSeconds = std::llabs(FClock() - FLastPacket) / 1000;
@@ -257,10 +270,17 @@ void TdmNetwork::tmNoOpTimer() {
 
 void TdmNetwork::OnConnectionHandlingPacket(TEnhancedMemoryStream& ABuffer) {
     switch (ABuffer.ReadByte()) {
-    case 0x01: OnProtocolVersion(ABuffer); break;
-    case 0x03: OnLoginResult(ABuffer); break;
-    case 0x04: OnServerState(ABuffer); break;
-    default: break;
+    case 0x01:
+        OnProtocolVersion(ABuffer);
+        break;
+    case 0x03:
+        OnLoginResult(ABuffer);
+        break;
+    case 0x04:
+        OnServerState(ABuffer);
+        break;
+    default:
+        break;
     }
 }
 
@@ -284,14 +304,24 @@ void TdmNetwork::OnLoginResult(TEnhancedMemoryStream& ABuffer) {
     if (FState != TState::Authorising)
         return;
     switch (ABuffer.ReadByte()) {
-    case 0: CreateLoggedInState(ABuffer); break;
-    case 1: showWarning(QStringLiteral("Указанный вами аккаунт не существует.")); break;
-    case 2: showWarning(QStringLiteral("Вы указали не правильный пароль.")); break;
-    case 3:
-        showWarning(QStringLiteral("В данный момент к серверу уже подключен клиент использующий этот аккаунт."));
+    case 0:
+        CreateLoggedInState(ABuffer);
         break;
-    case 4: showWarning(QStringLiteral("У указанного вами аккаунта нет доступа.")); break;
-    default: break;
+    case 1:
+        showWarning(QStringLiteral("Указанный вами аккаунт не существует."));
+        break;
+    case 2:
+        showWarning(QStringLiteral("Вы указали не правильный пароль."));
+        break;
+    case 3:
+        showWarning(
+            QStringLiteral("В данный момент к серверу уже подключен клиент использующий этот аккаунт."));
+        break;
+    case 4:
+        showWarning(QStringLiteral("У указанного вами аккаунта нет доступа."));
+        break;
+    default:
+        break;
     }
 }
 
@@ -304,10 +334,11 @@ void TdmNetwork::CreateLoggedInState(TEnhancedMemoryStream& ABuffer) {
         const uint16_t width = ABuffer.ReadWord();
         const uint16_t height = ABuffer.ReadWord();
         if (!IsValidMapSize(width, height))
-            throw std::runtime_error(QStringLiteral("Сервер сообщил недопустимый размер карты: %1 x %2 блоков.")
-                                         .arg(width)
-                                         .arg(height)
-                                         .toStdString());
+            throw std::runtime_error(
+                QStringLiteral("Сервер сообщил недопустимый размер карты: %1 x %2 блоков.")
+                    .arg(width)
+                    .arg(height)
+                    .toStdString());
         FFrontEnd.CreateLandscape(width, height);
         FFrontEnd.UpdateWriteMap(ABuffer);
         FFrontEnd.CreateWindows();

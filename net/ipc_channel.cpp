@@ -15,7 +15,9 @@ TIPCChannel::TIPCChannel(const QString& AServerName) : FSocket(std::make_unique<
 
 TIPCChannel::~TIPCChannel() = default;
 
-bool TIPCChannel::Connected() const { return FSocket && FSocket->state() == QLocalSocket::ConnectedState; }
+bool TIPCChannel::Connected() const {
+    return FSocket && FSocket->state() == QLocalSocket::ConnectedState;
+}
 
 void TIPCChannel::Deliver(const TLogMessage& AMessage) {
     if (!Connected())

@@ -24,7 +24,9 @@ TInsertStaticPacket::TInsertStaticPacket(uint16_t AX, uint16_t AY, int8_t AZ, ui
     WriteStaticIdentity(*FStream, {AX, AY, AZ, ATileID, AHue});
 }
 
-void TStaticPacket::WriteStaticItem(const TStaticIdentity& AStaticItem) { WriteStaticIdentity(*FStream, AStaticItem); }
+void TStaticPacket::WriteStaticItem(const TStaticIdentity& AStaticItem) {
+    WriteStaticIdentity(*FStream, AStaticItem);
+}
 
 TDeleteStaticPacket::TDeleteStaticPacket(const TStaticIdentity& AStaticItem) : TStaticPacket(0x08, 10) {
     WriteStaticItem(AStaticItem);
@@ -36,8 +38,8 @@ TElevateStaticPacket::TElevateStaticPacket(const TStaticIdentity& AStaticItem, i
     FStream->WriteShortInt(ANewZ);
 }
 
-TElevateStaticPacket::TElevateStaticPacket(uint16_t AX, uint16_t AY, int8_t AZ, uint16_t ATileID, uint16_t AHue,
-                                           int8_t ANewZ)
+TElevateStaticPacket::TElevateStaticPacket(uint16_t AX, uint16_t AY, int8_t AZ, uint16_t ATileID,
+                                           uint16_t AHue, int8_t ANewZ)
     : TElevateStaticPacket(TStaticIdentity{AX, AY, AZ, ATileID, AHue}, ANewZ) {}
 
 TMoveStaticPacket::TMoveStaticPacket(const TStaticIdentity& AStaticItem, uint16_t ANewX, uint16_t ANewY)
@@ -51,7 +53,8 @@ TMoveStaticPacket::TMoveStaticPacket(uint16_t AX, uint16_t AY, int8_t AZ, uint16
                                      uint16_t ANewX, uint16_t ANewY)
     : TMoveStaticPacket(TStaticIdentity{AX, AY, AZ, ATileID, AHue}, ANewX, ANewY) {}
 
-THueStaticPacket::THueStaticPacket(const TStaticIdentity& AStaticItem, uint16_t ANewHue) : TStaticPacket(0x0B, 12) {
+THueStaticPacket::THueStaticPacket(const TStaticIdentity& AStaticItem, uint16_t ANewHue)
+    : TStaticPacket(0x0B, 12) {
     WriteStaticItem(AStaticItem);
     FStream->WriteWord(ANewHue);
 }

@@ -20,7 +20,8 @@ void TPacketHandler::Process(TEnhancedMemoryStream& ABuffer) const {
 }
 
 TAdminHandlerAlreadyAssignedException::TAdminHandlerAlreadyAssignedException(uint8_t AID)
-    : std::runtime_error(QString::asprintf("The AdminPacketHandler $%.2X is already assigned!", AID).toStdString()) {}
+    : std::runtime_error(
+          QString::asprintf("The AdminPacketHandler $%.2X is already assigned!", AID).toStdString()) {}
 
 void RegisterPacketHandler(uint8_t AID, std::unique_ptr<TPacketHandler> AHandler) {
     PacketHandlers[AID] = std::move(AHandler);
@@ -47,8 +48,14 @@ void InitializePacketHandlers() {
     PacketHandlers[0x03] = std::make_unique<TPacketHandler>(0, &OnAdminHandlerPacket);
 }
 
-void FinalizePacketHandlers() { clearTable(PacketHandlers); }
+void FinalizePacketHandlers() {
+    clearTable(PacketHandlers);
+}
 
-void InitializeAdminPacketHandlers() { clearTable(AdminPacketHandlers); }
+void InitializeAdminPacketHandlers() {
+    clearTable(AdminPacketHandlers);
+}
 
-void FinalizeAdminPacketHandlers() { clearTable(AdminPacketHandlers); }
+void FinalizeAdminPacketHandlers() {
+    clearTable(AdminPacketHandlers);
+}

@@ -4,5 +4,9 @@ namespace {
 uint32_t gMaxPacketSize = kDefaultMaxPacketSize;
 }
 
-uint32_t MaxPacketSize() { return gMaxPacketSize; }
-void SetMaxPacketSize(uint32_t ASize) { gMaxPacketSize = ASize; }
+uint32_t MaxPacketSize() {
+    return gMaxPacketSize;
+}
+void SetMaxPacketSize(uint32_t ASize) {
+    gMaxPacketSize = ASize;
+}

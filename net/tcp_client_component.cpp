@@ -8,9 +8,13 @@
 
 TcpClientComponent::TcpClientComponent(QObject* AParent) : QObject(AParent) {}
 
-TcpClientComponent::~TcpClientComponent() { DetachSocket(); }
+TcpClientComponent::~TcpClientComponent() {
+    DetachSocket();
+}
 
-void TcpClientComponent::SetEvents(Events AEvents) { FEvents = std::move(AEvents); }
+void TcpClientComponent::SetEvents(Events AEvents) {
+    FEvents = std::move(AEvents);
+}
 
 bool TcpClientComponent::Connect(const QString& AHost, uint16_t APort) {
     if (AHost.isEmpty() || APort == 0)
@@ -106,7 +110,8 @@ void TcpClientComponent::PostDelivery() {
     if (FPosted)
         return;
     FPosted = true;
-    QMetaObject::invokeMethod(this, [this] { Deliver(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { Deliver(); }, Qt::QueuedConnection);
 }
 
 void TcpClientComponent::Deliver() {

@@ -23,8 +23,8 @@ inline constexpr std::array<uint8_t, 32> kExpand5To8 = [] {
 
 // The three colour channels of a 16-bit value widened, without alpha: 0x00RRGGBB.
 constexpr uint32_t Color16ToRGB(uint16_t AColor) {
-    return (uint32_t(kExpand5To8[(AColor >> 10) & 31]) << 16) | (uint32_t(kExpand5To8[(AColor >> 5) & 31]) << 8) |
-           uint32_t(kExpand5To8[AColor & 31]);
+    return (uint32_t(kExpand5To8[(AColor >> 10) & 31]) << 16) |
+           (uint32_t(kExpand5To8[(AColor >> 5) & 31]) << 8) | uint32_t(kExpand5To8[AColor & 31]);
 }
 
 // Alpha bit set -> opaque (255), clear -> transparent (0); the colour channels are kept either way.
@@ -33,12 +33,14 @@ constexpr uint32_t A1R5G5B5ToA8R8G8B8(uint16_t AColor) {
 }
 
 // Bit 15 carries no alpha here: every pixel is opaque.
-constexpr uint32_t X1R5G5B5ToX8R8G8B8(uint16_t AColor) { return 0xFF000000u | Color16ToRGB(AColor); }
+constexpr uint32_t X1R5G5B5ToX8R8G8B8(uint16_t AColor) {
+    return 0xFF000000u | Color16ToRGB(AColor);
+}
 
 // Alpha keeps its top bit (>= 128 -> set), each colour channel its top 5 bits.
 constexpr uint16_t A8R8G8B8ToA1R5G5B5(uint32_t APixel) {
-    return static_cast<uint16_t>(((APixel >> 16) & 0x8000) | ((APixel >> 9) & 0x7C00) | ((APixel >> 6) & 0x03E0) |
-                                 ((APixel >> 3) & 0x001F));
+    return static_cast<uint16_t>(((APixel >> 16) & 0x8000) | ((APixel >> 9) & 0x7C00) |
+                                 ((APixel >> 6) & 0x03E0) | ((APixel >> 3) & 0x001F));
 }
 
 // The unused bit 15 is written as 0, as the game's own files hold it.

@@ -41,11 +41,14 @@ constexpr std::array<ReverseEntry, 128> kReverse = makeReverse();
 
 // Returns -1 for characters without a byte.
 int encodeChar(char16_t ACode) {
-    if (ACode < 0x80) return ACode;
-    if (ACode >= 0x0410 && ACode <= 0x044F) return 0xC0 + (ACode - 0x0410);
+    if (ACode < 0x80)
+        return ACode;
+    if (ACode >= 0x0410 && ACode <= 0x044F)
+        return 0xC0 + (ACode - 0x0410);
     const auto it = std::lower_bound(kReverse.begin(), kReverse.end(), ACode,
                                      [](const ReverseEntry& e, char16_t c) { return e.first < c; });
-    if (it != kReverse.end() && it->first == ACode) return it->second;
+    if (it != kReverse.end() && it->first == ACode)
+        return it->second;
     return -1;
 }
 
@@ -66,6 +69,7 @@ QByteArray UTF8ToCP1251(QStringView AText) {
     result.reserve(AText.size());
     // Surrogate halves never match a table entry, so a character outside the BMP drops whole.
     for (const QChar c : AText)
-        if (const int b = encodeChar(c.unicode()); b >= 0) result.append(static_cast<char>(b));
+        if (const int b = encodeChar(c.unicode()); b >= 0)
+            result.append(static_cast<char>(b));
     return result;
 }

@@ -18,13 +18,27 @@ template <typename T> void writeLittleEndian(TEnhancedMemoryStream& stream, T va
 
 } // namespace
 
-uint8_t TEnhancedMemoryStream::ReadByte() { return readLittleEndian<uint8_t>(*this); }
-int8_t TEnhancedMemoryStream::ReadShortInt() { return readLittleEndian<int8_t>(*this); }
-uint16_t TEnhancedMemoryStream::ReadWord() { return readLittleEndian<uint16_t>(*this); }
-int16_t TEnhancedMemoryStream::ReadSmallInt() { return readLittleEndian<int16_t>(*this); }
-uint32_t TEnhancedMemoryStream::ReadCardinal() { return readLittleEndian<uint32_t>(*this); }
-int32_t TEnhancedMemoryStream::ReadInteger() { return readLittleEndian<int32_t>(*this); }
-bool TEnhancedMemoryStream::ReadBoolean() { return ReadByte() != 0; }
+uint8_t TEnhancedMemoryStream::ReadByte() {
+    return readLittleEndian<uint8_t>(*this);
+}
+int8_t TEnhancedMemoryStream::ReadShortInt() {
+    return readLittleEndian<int8_t>(*this);
+}
+uint16_t TEnhancedMemoryStream::ReadWord() {
+    return readLittleEndian<uint16_t>(*this);
+}
+int16_t TEnhancedMemoryStream::ReadSmallInt() {
+    return readLittleEndian<int16_t>(*this);
+}
+uint32_t TEnhancedMemoryStream::ReadCardinal() {
+    return readLittleEndian<uint32_t>(*this);
+}
+int32_t TEnhancedMemoryStream::ReadInteger() {
+    return readLittleEndian<int32_t>(*this);
+}
+bool TEnhancedMemoryStream::ReadBoolean() {
+    return ReadByte() != 0;
+}
 
 QByteArray TEnhancedMemoryStream::ReadStringNull() {
     constexpr char CR = 13, LF = 10;
@@ -54,13 +68,27 @@ QByteArray TEnhancedMemoryStream::ReadStringNull() {
     return result;
 }
 
-void TEnhancedMemoryStream::WriteBoolean(bool Value) { WriteByte(Value ? 1 : 0); }
-void TEnhancedMemoryStream::WriteByte(uint8_t Value) { writeLittleEndian(*this, Value); }
-void TEnhancedMemoryStream::WriteShortInt(int8_t Value) { writeLittleEndian(*this, Value); }
-void TEnhancedMemoryStream::WriteWord(uint16_t Value) { writeLittleEndian(*this, Value); }
-void TEnhancedMemoryStream::WriteSmallInt(int16_t Value) { writeLittleEndian(*this, Value); }
-void TEnhancedMemoryStream::WriteCardinal(uint32_t Value) { writeLittleEndian(*this, Value); }
-void TEnhancedMemoryStream::WriteInteger(int32_t Value) { writeLittleEndian(*this, Value); }
+void TEnhancedMemoryStream::WriteBoolean(bool Value) {
+    WriteByte(Value ? 1 : 0);
+}
+void TEnhancedMemoryStream::WriteByte(uint8_t Value) {
+    writeLittleEndian(*this, Value);
+}
+void TEnhancedMemoryStream::WriteShortInt(int8_t Value) {
+    writeLittleEndian(*this, Value);
+}
+void TEnhancedMemoryStream::WriteWord(uint16_t Value) {
+    writeLittleEndian(*this, Value);
+}
+void TEnhancedMemoryStream::WriteSmallInt(int16_t Value) {
+    writeLittleEndian(*this, Value);
+}
+void TEnhancedMemoryStream::WriteCardinal(uint32_t Value) {
+    writeLittleEndian(*this, Value);
+}
+void TEnhancedMemoryStream::WriteInteger(int32_t Value) {
+    writeLittleEndian(*this, Value);
+}
 
 void TEnhancedMemoryStream::WriteStringNull(const QByteArray& Value) {
     Write(Value.constData(), static_cast<int32_t>(Value.size()));

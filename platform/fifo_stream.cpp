@@ -17,9 +17,13 @@ const char* const kOutOfMemory = "Out of memory while expanding memory stream";
 
 } // namespace
 
-TFifoStream::~TFifoStream() { Clear(); }
+TFifoStream::~TFifoStream() {
+    Clear();
+}
 
-int32_t TFifoStream::GetSize() { return FSize; }
+int32_t TFifoStream::GetSize() {
+    return FSize;
+}
 
 void TFifoStream::SetSize(int32_t NewSize) {
     Unlock();
@@ -69,12 +73,20 @@ int32_t TFifoStream::Write(const void* Buffer, int32_t Count) {
 int32_t TFifoStream::Seek(int32_t Offset, int Origin) {
     int64_t target = FPosition;
     switch (Origin) {
-    case soBeginning: target = int64_t(FLockOffset) + Offset; break;
-    case soCurrent: target = int64_t(FPosition) + Offset; break;
-    case soEnd: target = int64_t(FLockOffset) + FSize + Offset; break;
-    default: break;
+    case soBeginning:
+        target = int64_t(FLockOffset) + Offset;
+        break;
+    case soCurrent:
+        target = int64_t(FPosition) + Offset;
+        break;
+    case soEnd:
+        target = int64_t(FLockOffset) + FSize + Offset;
+        break;
+    default:
+        break;
     }
-    FPosition = static_cast<int32_t>(std::clamp<int64_t>(target, std::numeric_limits<int32_t>::min(), kMaxSize));
+    FPosition =
+        static_cast<int32_t>(std::clamp<int64_t>(target, std::numeric_limits<int32_t>::min(), kMaxSize));
     return FPosition - FLockOffset;
 }
 

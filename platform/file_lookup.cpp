@@ -10,7 +10,8 @@ QString FindFile(const QString& ADir, const QString& AName) {
         return {};
     const QDir dir(ADir);
     const QString exact = dir.filePath(AName);
-    if (QFileInfo(exact).isFile()) return exact;
+    if (QFileInfo(exact).isFile())
+        return exact;
     const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QString& entry : entries)
         if (entry.compare(AName, Qt::CaseInsensitive) == 0 && QFileInfo(dir.filePath(entry)).isFile())

@@ -33,17 +33,21 @@ bool TIniFile::LoadFromFile(const QString& AFileName) {
     FCRLF = false;
     FBOM = false;
     QFile file(AFileName);
-    if (!file.exists()) return true;
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxFileSize) return false;
+    if (!file.exists())
+        return true;
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxFileSize)
+        return false;
     const QByteArray content = file.read(MaxFileSize + 1);
-    if (content.size() > MaxFileSize || file.error() != QFileDevice::NoError) return false;
+    if (content.size() > MaxFileSize || file.error() != QFileDevice::NoError)
+        return false;
     Parse(content);
     return true;
 }
 
 bool TIniFile::SaveToFile(const QString& AFileName) const {
     QSaveFile file(AFileName);
-    if (!file.open(QIODevice::WriteOnly)) return false;
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
     const QByteArray content = ToBytes();
     if (file.write(content) != content.size()) {
         file.cancelWriting();
@@ -55,7 +59,8 @@ bool TIniFile::SaveToFile(const QString& AFileName) const {
 void TIniFile::Parse(QByteArrayView AContent) {
     FSections.clear();
     FBOM = AContent.startsWith(kBOM);
-    if (FBOM) AContent = AContent.sliced(kBOM.size());
+    if (FBOM)
+        AContent = AContent.sliced(kBOM.size());
     const qsizetype firstBreak = AContent.indexOf('\n');
     FCRLF = firstBreak > 0 && AContent[firstBreak - 1] == '\r';
 
@@ -63,10 +68,12 @@ void TIniFile::Parse(QByteArrayView AContent) {
     qsizetype start = 0;
     while (start < AContent.size()) {
         qsizetype end = AContent.indexOf('\n', start);
-        if (end < 0) end = AContent.size();
+        if (end < 0)
+            end = AContent.size();
         const QByteArrayView line = AContent.sliced(start, end - start).trimmed();
         start = end + 1;
-        if (line.isEmpty()) continue;
+        if (line.isEmpty())
+            continue;
 
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
             const QByteArrayView name = line.sliced(1, line.size() - 2).trimmed();
@@ -94,13 +101,17 @@ void TIniFile::Parse(QByteArrayView AContent) {
 QByteArray TIniFile::ToBytes() const {
     const QByteArray eol = FCRLF ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
     QByteArray result;
-    if (FBOM) result += kBOM.toByteArray();
+    if (FBOM)
+        result += kBOM.toByteArray();
     bool first = true;
     for (const TSection& section : FSections) {
-        if (!section.HasHeader && section.Lines.empty()) continue;
-        if (!first) result += eol;
+        if (!section.HasHeader && section.Lines.empty())
+            continue;
+        if (!first)
+            result += eol;
         first = false;
-        if (section.HasHeader) result += '[' + section.Name + ']' + eol;
+        if (section.HasHeader)
+            result += '[' + section.Name + ']' + eol;
         for (const TLine& line : section.Lines) {
             if (line.IsEntry)
                 result += line.Key + '=' + line.Value + eol;
@@ -113,7 +124,8 @@ QByteArray TIniFile::ToBytes() const {
 
 TIniFile::TSection* TIniFile::FindSection(QByteArrayView AName) {
     for (TSection& section : FSections)
-        if (section.HasHeader && sameName(section.Name, AName)) return &section;
+        if (section.HasHeader && sameName(section.Name, AName))
+            return &section;
     return nullptr;
 }
 
@@ -124,7 +136,8 @@ const TIniFile::TSection* TIniFile::FindSection(QByteArrayView AName) const {
 std::optional<QByteArray> TIniFile::Value(QByteArrayView ASection, QByteArrayView AKey) const {
     if (const TSection* section = FindSection(ASection))
         for (const TLine& line : section->Lines)
-            if (line.IsEntry && sameName(line.Key, AKey)) return line.Value;
+            if (line.IsEntry && sameName(line.Key, AKey))
+                return line.Value;
     return std::nullopt;
 }
 
@@ -152,11 +165,13 @@ void TIniFile::WriteString(QByteArrayView ASection, QByteArrayView AKey, QByteAr
 
 bool TIniFile::DeleteKey(QByteArrayView ASection, QByteArrayView AKey) {
     TSection* section = FindSection(ASection);
-    if (!section) return false;
+    if (!section)
+        return false;
     auto& lines = section->Lines;
     const auto it = std::find_if(lines.begin(), lines.end(),
                                  [&](const TLine& line) { return line.IsEntry && sameName(line.Key, AKey); });
-    if (it == lines.end()) return false;
+    if (it == lines.end())
+        return false;
     lines.erase(it);
     return true;
 }
@@ -170,7 +185,8 @@ void TIniFile::EraseSection(QByteArrayView ASection) {
 QList<QByteArray> TIniFile::Sections() const {
     QList<QByteArray> result;
     for (const TSection& section : FSections)
-        if (section.HasHeader) result.append(section.Name);
+        if (section.HasHeader)
+            result.append(section.Name);
     return result;
 }
 
@@ -178,6 +194,7 @@ QList<QByteArray> TIniFile::Keys(QByteArrayView ASection) const {
     QList<QByteArray> result;
     if (const TSection* section = FindSection(ASection))
         for (const TLine& line : section->Lines)
-            if (line.IsEntry) result.append(line.Key);
+            if (line.IsEntry)
+                result.append(line.Key);
     return result;
 }

@@ -16,7 +16,9 @@ void TLogger::AddChannel(std::unique_ptr<TLogChannel> AChannel) {
         FChannels.push_back(std::move(AChannel));
 }
 
-void TLogger::Send(uint32_t AClasses, const QString& AText) { Dispatch(TLogMessage::Info, AClasses, AText); }
+void TLogger::Send(uint32_t AClasses, const QString& AText) {
+    Dispatch(TLogMessage::Info, AClasses, AText);
+}
 
 void TLogger::Send(uint32_t AClasses, const QString& AName, int64_t AValue) {
     if (IsActive(AClasses))
@@ -25,12 +27,17 @@ void TLogger::Send(uint32_t AClasses, const QString& AName, int64_t AValue) {
 
 void TLogger::Send(uint32_t AClasses, const QString& AName, bool AValue) {
     if (IsActive(AClasses))
-        Dispatch(TLogMessage::Value, AClasses, AName + (AValue ? QStringLiteral(" = True") : QStringLiteral(" = False")));
+        Dispatch(TLogMessage::Value, AClasses,
+                 AName + (AValue ? QStringLiteral(" = True") : QStringLiteral(" = False")));
 }
 
-void TLogger::EnterMethod(uint32_t AClasses, const QString& AName) { Dispatch(TLogMessage::EnterMethod, AClasses, AName); }
+void TLogger::EnterMethod(uint32_t AClasses, const QString& AName) {
+    Dispatch(TLogMessage::EnterMethod, AClasses, AName);
+}
 
-void TLogger::ExitMethod(uint32_t AClasses, const QString& AName) { Dispatch(TLogMessage::ExitMethod, AClasses, AName); }
+void TLogger::ExitMethod(uint32_t AClasses, const QString& AName) {
+    Dispatch(TLogMessage::ExitMethod, AClasses, AName);
+}
 
 void TLogger::Dispatch(TLogMessage::Kind AKind, uint32_t AClasses, const QString& AText) {
     if (!IsActive(AClasses))
@@ -45,7 +52,9 @@ void TLogger::Dispatch(TLogMessage::Kind AKind, uint32_t AClasses, const QString
     }
 }
 
-TLogger& Logger() { return gLogger ? *gLogger : silentLogger(); }
+TLogger& Logger() {
+    return gLogger ? *gLogger : silentLogger();
+}
 
 void InitializeLogger(std::unique_ptr<TLogChannel> AChannel) {
     gLogger = std::make_unique<TLogger>();
@@ -53,4 +62,6 @@ void InitializeLogger(std::unique_ptr<TLogChannel> AChannel) {
     gLogger->AddChannel(std::move(AChannel));
 }
 
-void FinalizeLogger() { gLogger.reset(); }
+void FinalizeLogger() {
+    gLogger.reset();
+}

@@ -24,7 +24,13 @@ TMessageDialogHandler SetMessageDialogHandler(TMessageDialogHandler AHandler) {
     return previous;
 }
 
-int ModalLoopDepth() { return gModalDepth; }
+int ModalLoopDepth() {
+    return gModalDepth;
+}
 
-TModalLoopGuard::TModalLoopGuard() { ++gModalDepth; }
-TModalLoopGuard::~TModalLoopGuard() { --gModalDepth; }
+TModalLoopGuard::TModalLoopGuard() {
+    ++gModalDepth;
+}
+TModalLoopGuard::~TModalLoopGuard() {
+    --gModalDepth;
+}

@@ -7,7 +7,8 @@
 // interface installs the real dialogs at start-up and tests install a recorder.
 enum class TMessageKind { Error, Warning, Information };
 
-using TMessageDialogHandler = std::function<void(TMessageKind, const QString& ACaption, const QString& AText)>;
+using TMessageDialogHandler =
+    std::function<void(TMessageKind, const QString& ACaption, const QString& AText)>;
 
 void ShowMessageDialog(TMessageKind AKind, const QString& ACaption, const QString& AText);
 // Installs AHandler and returns the previous one; without a handler messages go to the debug output.

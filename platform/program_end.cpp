@@ -13,8 +13,14 @@ void RequestProgramEnd() {
         QCoreApplication::exit(0);
 }
 
-bool ProgramEndRequested() { return gEndRequested; }
+bool ProgramEndRequested() {
+    return gEndRequested;
+}
 
-void ResetProgramEndRequest() { gEndRequested = false; }
+void ResetProgramEndRequest() {
+    gEndRequested = false;
+}
 
-void SetMessageLoopRunning(bool ARunning) { gLoopRunning = ARunning; }
+void SetMessageLoopRunning(bool ARunning) {
+    gLoopRunning = ARunning;
+}

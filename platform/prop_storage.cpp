@@ -27,20 +27,23 @@ struct TXmlNode {
 
     TXmlNode* FindChild(const QString& AName) {
         for (TXmlNode& child : Children)
-            if (child.Kind == TKind::Element && child.Name == AName) return &child;
+            if (child.Kind == TKind::Element && child.Name == AName)
+                return &child;
         return nullptr;
     }
     const TXmlNode* FindChild(const QString& AName) const {
         return const_cast<TXmlNode*>(this)->FindChild(AName);
     }
     TXmlNode& Child(const QString& AName) {
-        if (TXmlNode* found = FindChild(AName)) return *found;
+        if (TXmlNode* found = FindChild(AName))
+            return *found;
         Children.push_back(TXmlNode{TKind::Element, AName, {}, {}});
         return Children.back();
     }
     const QString* Attribute(const QString& AName) const {
         for (const auto& [name, value] : Attributes)
-            if (name == AName) return &value;
+            if (name == AName)
+                return &value;
         return nullptr;
     }
     void SetAttribute(const QString& AName, const QString& AValue) {
@@ -57,7 +60,8 @@ enum class TReadResult { Read, Missing, Malformed, Unreadable };
 
 TReadResult ReadDocument(const QString& AFileName, TXmlNode& ARoot, QString& AError) {
     QFile file(AFileName);
-    if (!file.exists()) return TReadResult::Missing;
+    if (!file.exists())
+        return TReadResult::Missing;
     if (!file.open(QIODevice::ReadOnly)) {
         AError = file.errorString();
         return TReadResult::Unreadable;
@@ -101,7 +105,8 @@ TReadResult ReadDocument(const QString& AFileName, TXmlNode& ARoot, QString& AEr
             break;
         }
         case QXmlStreamReader::EndElement:
-            if (!open.empty()) open.pop_back();
+            if (!open.empty())
+                open.pop_back();
             break;
         case QXmlStreamReader::Characters:
             if (!open.empty() && !reader.isWhitespace())
@@ -155,19 +160,23 @@ void WriteNode(QXmlStreamWriter& AWriter, const TXmlNode& ANode) {
 }
 
 bool IsXmlNamePart(const QString& APart) {
-    if (APart.isEmpty()) return false;
+    if (APart.isEmpty())
+        return false;
     for (qsizetype i = 0; i < APart.size(); ++i) {
         const QChar c = APart[i];
         const bool letter = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
         const bool other = (c >= u'0' && c <= u'9') || c == u'-';
-        if (!(letter || (i > 0 && other))) return false;
+        if (!(letter || (i > 0 && other)))
+            return false;
     }
     return true;
 }
 
 QString Encode(const TPropValue& AValue) {
-    if (const bool* b = std::get_if<bool>(&AValue)) return *b ? kTrue : kFalse;
-    if (const int32_t* i = std::get_if<int32_t>(&AValue)) return QString::number(*i);
+    if (const bool* b = std::get_if<bool>(&AValue))
+        return *b ? kTrue : kFalse;
+    if (const int32_t* i = std::get_if<int32_t>(&AValue))
+        return QString::number(*i);
     return std::get<QString>(AValue);
 }
 
@@ -185,7 +194,8 @@ bool Decode(const QString& AText, const TPropValue& ADefault, TPropValue& AValue
     if (std::holds_alternative<int32_t>(ADefault)) {
         bool ok = false;
         const int value = AText.toInt(&ok, 10);
-        if (!ok) return false;
+        if (!ok)
+            return false;
         AValue = int32_t(value);
         return true;
     }
@@ -231,7 +241,8 @@ QStringList TPropStorage::PropertyNames() const {
 
 const TPropStorage::TProperty& TPropStorage::Find(const QString& AName) const {
     for (const TProperty& property : FProperties)
-        if (property.Name == AName) return property;
+        if (property.Name == AName)
+            return property;
     throw std::out_of_range("property storage: no property " + AName.toStdString());
 }
 
@@ -248,19 +259,22 @@ const TPropValue& TPropStorage::Default(const QString& AName) const {
 
 bool TPropStorage::BoolValue(const QString& AName) const {
     const TPropValue& value = Value(AName);
-    if (const bool* b = std::get_if<bool>(&value)) return *b;
+    if (const bool* b = std::get_if<bool>(&value))
+        return *b;
     throw std::invalid_argument("property storage: not a bool: " + AName.toStdString());
 }
 
 int32_t TPropStorage::IntValue(const QString& AName) const {
     const TPropValue& value = Value(AName);
-    if (const int32_t* i = std::get_if<int32_t>(&value)) return *i;
+    if (const int32_t* i = std::get_if<int32_t>(&value))
+        return *i;
     throw std::invalid_argument("property storage: not an int: " + AName.toStdString());
 }
 
 QString TPropStorage::StringValue(const QString& AName) const {
     const TPropValue& value = Value(AName);
-    if (const QString* s = std::get_if<QString>(&value)) return *s;
+    if (const QString* s = std::get_if<QString>(&value))
+        return *s;
     throw std::invalid_argument("property storage: not a string: " + AName.toStdString());
 }
 
@@ -276,7 +290,8 @@ bool TPropStorage::SetFileAside() {
     const QString base = FFileName + QStringLiteral(".bad");
     for (int n = 1; n <= kMaxSetAsideNames; ++n) {
         const QString candidate = n == 1 ? base : base + QString::number(n);
-        if (QFile::exists(candidate)) continue;
+        if (QFile::exists(candidate))
+            continue;
         if (QFile::rename(FFileName, candidate)) {
             FSetAsideFileName = candidate;
             return true;
@@ -288,7 +303,8 @@ bool TPropStorage::SetFileAside() {
 }
 
 TPropStorage::TRestoreResult TPropStorage::Restore() {
-    if (!FActive || FFileName.isEmpty()) return TRestoreResult::Inactive;
+    if (!FActive || FFileName.isEmpty())
+        return TRestoreResult::Inactive;
     for (TProperty& property : FProperties)
         property.Value = property.Default;
     FRestored = true;
@@ -313,7 +329,8 @@ TPropStorage::TRestoreResult TPropStorage::Restore() {
     const TXmlNode* section = &root;
     for (const QString& part : FRootPath) {
         section = section->FindChild(part);
-        if (!section) return TRestoreResult::Restored;
+        if (!section)
+            return TRestoreResult::Restored;
     }
     for (TProperty& property : FProperties) {
         QStringList parts = property.Name.split(QLatin1Char('.'));
@@ -321,7 +338,8 @@ TPropStorage::TRestoreResult TPropStorage::Restore() {
         const TXmlNode* holder = section;
         for (const QString& part : parts) {
             holder = holder->FindChild(part);
-            if (!holder) break;
+            if (!holder)
+                break;
         }
         const QString* text = holder ? holder->Attribute(attribute) : nullptr;
         if (text && !Decode(*text, property.Default, property.Value))
@@ -332,7 +350,8 @@ TPropStorage::TRestoreResult TPropStorage::Restore() {
 }
 
 bool TPropStorage::Save() {
-    if (!FActive || FFileName.isEmpty() || !FRestored) return true;
+    if (!FActive || FFileName.isEmpty() || !FRestored)
+        return true;
 
     TXmlNode root;
     QString error;
@@ -347,7 +366,8 @@ bool TPropStorage::Save() {
         FLastError = QStringLiteral("%1: %2").arg(FFileName, error);
         return false;
     case TReadResult::Malformed:
-        if (!SetFileAside()) return false;
+        if (!SetFileAside())
+            return false;
         root = TXmlNode{TXmlNode::TKind::Element, kDocumentElement, {}, {}};
         break;
     }

@@ -13,7 +13,8 @@ void TAdditiveCanvas::Fill(QRgb AColor) {
 }
 
 void TAdditiveCanvas::DrawAdd(const QImage& ASource, int AX, int AY) {
-    if (FPicture.isNull() || ASource.isNull()) return;
+    if (FPicture.isNull() || ASource.isNull())
+        return;
     const QImage source =
         ASource.format() == QImage::Format_ARGB32 ? ASource : ASource.convertToFormat(QImage::Format_ARGB32);
     // Clip in 64 bits: positions come from screen arithmetic and may lie far outside.

@@ -18,7 +18,8 @@ TAnimMaterial::TAnimMaterial(TTextureFactory& AFactory, const TTickClock& AClock
     int32_t realHeight = 0;
     for (int i = 0; i < frameCount; ++i) {
         const int32_t artId = ABaseArtId + AAnimData.FrameData[size_t(i)];
-        if (artId < TArtProvider::kFirstStaticID || artId >= AArt.EntryCount()) continue;
+        if (artId < TArtProvider::kFirstStaticID || artId >= AArt.EntryCount())
+            continue;
         const std::unique_ptr<TArt> art = AArt.GetArt(artId, 0, AHue, APartialHue);
         arts[size_t(i)] = art->Graphic;
         realWidth = std::max(realWidth, int32_t(art->Graphic.width()));
@@ -35,7 +36,8 @@ TAnimMaterial::TAnimMaterial(TTextureFactory& AFactory, const TTickClock& AClock
 
 TAnimMaterial::~TAnimMaterial() {
     for (GLuint texture : FTextures)
-        if (texture != 0) ReleaseTexture(texture);
+        if (texture != 0)
+            ReleaseTexture(texture);
 }
 
 GLuint TAnimMaterial::GetTexture() {

@@ -10,11 +10,13 @@ double Cross(const QPoint& AFrom, const QPoint& ATo, double AX, double AY) {
 // area holds nothing.
 bool InTriangle(const QPoint& A, const QPoint& B, const QPoint& C, double AX, double AY) {
     const double area = Cross(A, B, C.x(), C.y());
-    if (area == 0) return false;
+    if (area == 0)
+        return false;
     const double d1 = Cross(A, B, AX, AY);
     const double d2 = Cross(B, C, AX, AY);
     const double d3 = Cross(C, A, AX, AY);
-    if (area > 0) return d1 >= 0 && d2 >= 0 && d3 >= 0;
+    if (area > 0)
+        return d1 >= 0 && d2 >= 0 && d3 >= 0;
     return d1 <= 0 && d2 <= 0 && d3 <= 0;
 }
 

@@ -3,10 +3,12 @@
 #include "render/screen_buffer.h"
 
 void TDrawListPipeline::Complete(TScreenBuffer& ABuffer, TDrawListSteps& ASteps) {
-    if (!FState.testFlag(TScreenBufferFlag::Built)) ASteps.BuildScreenEntries();
+    if (!FState.testFlag(TScreenBufferFlag::Built))
+        ASteps.BuildScreenEntries();
     if (!FState.testFlag(TScreenBufferFlag::Sorted)) {
         ABuffer.RebuildJumpPointers();
         FState |= TScreenBufferFlag::Sorted;
     }
-    if (!FState.testFlag(TScreenBufferFlag::Filtered)) ASteps.ApplyFilters();
+    if (!FState.testFlag(TScreenBufferFlag::Filtered))
+        ASteps.ApplyFilters();
 }

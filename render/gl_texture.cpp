@@ -9,7 +9,8 @@
 static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "textures are uploaded as BGRA bytes");
 
 GLuint UploadTexture(const QImage& AImage, TTextureMipmaps AMipmaps) {
-    if (AImage.isNull() || AImage.width() <= 0 || AImage.height() <= 0) return 0;
+    if (AImage.isNull() || AImage.width() <= 0 || AImage.height() <= 0)
+        return 0;
     const QImage image =
         AImage.format() == QImage::Format_ARGB32 ? AImage : AImage.convertToFormat(QImage::Format_ARGB32);
     GLuint texture = 0;
@@ -33,7 +34,8 @@ GLuint UploadTexture(const QImage& AImage, TTextureMipmaps AMipmaps) {
 }
 
 void DeleteGLTexture(GLuint ATexture) {
-    if (ATexture != 0) glDeleteTextures(1, &ATexture);
+    if (ATexture != 0)
+        glDeleteTextures(1, &ATexture);
 }
 
 bool ProbeNonPowerOfTwo(const QOpenGLContext& AContext) {

@@ -7,11 +7,13 @@ GLuint TGLTextureFactory::CreateTexture(const QImage& AImage) {
 }
 
 void TGLTextureFactory::DeleteTexture(GLuint ATexture) {
-    if (ATexture != 0) FPending.push_back(ATexture);
+    if (ATexture != 0)
+        FPending.push_back(ATexture);
 }
 
 void TGLTextureFactory::DeletePendingTextures() {
-    if (FPending.empty()) return;
+    if (FPending.empty())
+        return;
     glDeleteTextures(static_cast<GLsizei>(FPending.size()), FPending.data());
     FPending.clear();
 }

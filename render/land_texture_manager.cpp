@@ -24,31 +24,39 @@ TLandTextureManager::TLandTextureManager(const TTextureSources& ASources, TTextu
 TLandTextureManager::~TLandTextureManager() = default;
 
 int32_t TLandTextureManager::HueKeyNumber(const THue* AHue) const {
-    if (!AHue || AHue->ID < 0) return 0;
+    if (!AHue || AHue->ID < 0)
+        return 0;
     // The hue provider hands a hue out with the index it was asked for as its ID, before the
     // wrap-around: hues n and n + 16384 would share a key under a plain mask, while with a file
     // whose group count does not divide 2048 they are different hues.
     const int64_t groups = static_cast<int64_t>(FSources.Hue.HueGroups().size());
-    if (groups == 0) return 0;
+    if (groups == 0)
+        return 0;
     const int64_t index =
         (AHue->ID / THueGroup::kHueCount) % groups * THueGroup::kHueCount + AHue->ID % THueGroup::kHueCount;
-    if (index > kMaxKeyedHueIndex) return 0;
+    if (index > kMaxKeyedHueIndex)
+        return 0;
     return static_cast<int32_t>(index + 1);
 }
 
 int32_t TLandTextureManager::HuedArtKey(int32_t AArtId, const THue* AHue, bool APartialHue) const {
-    if (AArtId < 0 || AArtId > kMaxKeyedArtId) return TCacheManager<TMaterial>::kEmptyKey;
+    if (AArtId < 0 || AArtId > kMaxKeyedArtId)
+        return TCacheManager<TMaterial>::kEmptyKey;
     const int32_t hueNumber = HueKeyNumber(AHue);
-    if (hueNumber == 0) return AArtId;
+    if (hueNumber == 0)
+        return AArtId;
     return AArtId | (hueNumber << kHueShift) | (int32_t(APartialHue) << kPartialShift);
 }
 
 const TAnimData* TLandTextureManager::AnimationOf(int32_t AArtId) const {
-    if (AArtId < TArtProvider::kFirstStaticID) return nullptr;
+    if (AArtId < TArtProvider::kFirstStaticID)
+        return nullptr;
     const int32_t number = AArtId - TArtProvider::kFirstStaticID;
-    if (!FSources.Tiledata.StaticTile(number).HasFlag(TTileDataFlag::Animation)) return nullptr;
+    if (!FSources.Tiledata.StaticTile(number).HasFlag(TTileDataFlag::Animation))
+        return nullptr;
     const TAnimData* animation = FSources.Animdata.AnimData(number);
-    if (!animation || animation->UsedFrameCount() == 0) return nullptr;
+    if (!animation || animation->UsedFrameCount() == 0)
+        return nullptr;
     return animation;
 }
 
@@ -60,7 +68,8 @@ TMaterial* TLandTextureManager::CachedMaterial(TCacheManager<TMaterial>& ACache,
         return material;
     }
     material = AMake();
-    if (AKey == TCacheManager<TMaterial>::kEmptyKey) return material;
+    if (AKey == TCacheManager<TMaterial>::kEmptyKey)
+        return material;
     ACache.Store(AKey, material);
     material->AddRef();
     return material;
@@ -104,7 +113,8 @@ TMaterial* TLandTextureManager::GetTexMaterial(int32_t ATerrainTileId) {
         return material;
     }
     const uint16_t textureId = FSources.Tiledata.LandTile(ATerrainTileId).TextureID;
-    if (textureId == 0) return nullptr;
+    if (textureId == 0)
+        return nullptr;
     const std::unique_ptr<TTexture> texture = FSources.Texmaps.GetTexture(textureId);
     material = new TSimpleMaterial(FFactory, texture->Graphic);
     FTexCache.Store(ATerrainTileId, material);

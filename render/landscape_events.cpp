@@ -1,8 +1,8 @@
 #include "render/landscape_events.h"
 
+#include "render/map_view_geometry.h"
 #include "render/screen_buffer.h"
 #include "render/screen_entry.h"
-#include "render/map_view_geometry.h"
 #include "world/map_cell.h"
 #include "world/static_item.h"
 
@@ -10,7 +10,8 @@
 
 bool RefreshCellEntries(TScreenBuffer& ABuffer, TMapCell& ACell, const TPrepareEntry& APrepare) {
     const PScreenEntry entry = ABuffer.UpdateSortOrder(&ACell);
-    if (!entry) return false;
+    if (!entry)
+        return false;
     APrepare(*entry);
 
     // Signed, so that a neighbour left of column 0 or above row 0 (a wrapped 65535) never matches.
@@ -32,7 +33,8 @@ bool RefreshCellEntries(TScreenBuffer& ABuffer, TMapCell& ACell, const TPrepareE
     PScreenEntry current = nullptr;
     while (missing > 0 && ABuffer.Iterate(current)) {
         const TWorldItem* item = current->Item;
-        if (!item || item->Kind() != TWorldItemKind::MapCell) continue;
+        if (!item || item->Kind() != TWorldItemKind::MapCell)
+            continue;
         for (TNeighbour& neighbour : neighbours)
             if (!neighbour.Entry && int32_t(item->X()) == neighbour.X && int32_t(item->Y()) == neighbour.Y) {
                 neighbour.Entry = current;
@@ -41,7 +43,8 @@ bool RefreshCellEntries(TScreenBuffer& ABuffer, TMapCell& ACell, const TPrepareE
             }
     }
     for (const TNeighbour& neighbour : neighbours)
-        if (neighbour.Entry) APrepare(*neighbour.Entry);
+        if (neighbour.Entry)
+            APrepare(*neighbour.Entry);
     return true;
 }
 
@@ -49,7 +52,8 @@ bool ElevateStaticEntry(TScreenBuffer& ABuffer, TStaticItem& AStatic, const TPre
     // The tie-break number goes first: the move places the entry by it.
     AStatic.PrioritySolver = ABuffer.GetSerial();
     const PScreenEntry entry = ABuffer.UpdateSortOrder(&AStatic);
-    if (!entry) return false;
+    if (!entry)
+        return false;
     APrepare(*entry);
     return true;
 }
@@ -64,17 +68,20 @@ bool RefreshStaticEntry(TScreenBuffer& ABuffer, TStaticItem& AStatic, const TPre
     return false;
 }
 
-bool InVisibleRange(const TVisibleRange& ARange, int32_t ACenterX, int32_t ACenterY, uint16_t AX, uint16_t AY) {
+bool InVisibleRange(const TVisibleRange& ARange, int32_t ACenterX, int32_t ACenterY, uint16_t AX,
+                    uint16_t AY) {
     return AX >= ACenterX + ARange.LowOffsetX && AX <= ACenterX + ARange.HighOffsetX &&
            AY >= ACenterY + ARange.LowOffsetY && AY <= ACenterY + ARange.HighOffsetY;
 }
 
 bool InsertStaticEntry(TScreenBuffer& ABuffer, TStaticItem& AStatic, const TVisibleRange& ARange,
                        int32_t ACenterX, int32_t ACenterY, const TPrepareEntry& APrepare) {
-    if (!InVisibleRange(ARange, ACenterX, ACenterY, AStatic.X(), AStatic.Y())) return false;
+    if (!InVisibleRange(ARange, ACenterX, ACenterY, AStatic.X(), AStatic.Y()))
+        return false;
     // The tie-break number goes first: the insertion places the entry by it.
     AStatic.PrioritySolver = ABuffer.GetSerial();
     const PScreenEntry entry = ABuffer.Insert(&AStatic);
-    if (entry) APrepare(*entry);
+    if (entry)
+        APrepare(*entry);
     return entry != nullptr;
 }

@@ -27,7 +27,8 @@ bool ElevateStaticEntry(TScreenBuffer& ABuffer, TStaticItem& AStatic, const TPre
 bool RefreshStaticEntry(TScreenBuffer& ABuffer, TStaticItem& AStatic, const TPrepareEntry& APrepare);
 
 // True when the cell (AX, AY) lies in ARange around the view centre, both bounds included.
-bool InVisibleRange(const TVisibleRange& ARange, int32_t ACenterX, int32_t ACenterY, uint16_t AX, uint16_t AY);
+bool InVisibleRange(const TVisibleRange& ARange, int32_t ACenterX, int32_t ACenterY, uint16_t AX,
+                    uint16_t AY);
 
 // A static the server added: inside the visible range it gets a new tie-break number and a
 // prepared entry at its place in draw order, whatever the statics and no-draw switches say (the

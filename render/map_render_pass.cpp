@@ -29,9 +29,12 @@ struct TTint {
 
 TTint WalkTint(int32_t AWalkRestriction) {
     switch (AWalkRestriction) {
-    case 1: return {0.5f, 1, 0.5f};
-    case 2: return {1, 0.5f, 0.5f};
-    default: return {1, 1, 1};
+    case 1:
+        return {0.5f, 1, 0.5f};
+    case 2:
+        return {1, 0.5f, 0.5f};
+    default:
+        return {1, 1, 1};
     }
 }
 
@@ -47,7 +50,8 @@ public:
     }
 
     void BindTexture(GLuint ATexture) {
-        if (FEnabled && FTextureKnown && FTexture == ATexture) return;
+        if (FEnabled && FTextureKnown && FTexture == ATexture)
+            return;
         glBindTexture(GL_TEXTURE_2D, ATexture);
         FTexture = ATexture;
         FTextureKnown = true;
@@ -57,12 +61,14 @@ public:
     // A material asked for a texture that is not bound may have just uploaded it, which leaves it
     // bound: the texture remembered is then no longer the one in GL.
     void TextureAskedNotBound(GLuint ATexture) {
-        if (FTexture != ATexture) FTextureKnown = false;
+        if (FTexture != ATexture)
+            FTextureKnown = false;
     }
 
     void SetAmbient(bool AFull) {
         const TAmbient wanted = AFull ? TAmbient::Full : TAmbient::Dark;
-        if (FEnabled && FAmbient == wanted) return;
+        if (FEnabled && FAmbient == wanted)
+            return;
         glLightfv(GL_LIGHT0, GL_AMBIENT, (AFull ? kLightAmbientFull : kLightAmbientDark).data());
         glLightModelfv(GL_LIGHT_MODEL_AMBIENT, (AFull ? kModelAmbientFull : kModelAmbientDark).data());
         FAmbient = wanted;
@@ -190,21 +196,25 @@ TScreenRect EntryDrawBounds(const TScreenEntry& AEntry, bool AWithGrid) {
         float widest = 0;
         for (size_t i = 0; i < AEntry.Lines.size(); ++i) {
             // The third line is drawn only with a width; the first two always.
-            if (i == 2 && !(AEntry.LineWidths[2] > 0)) continue;
+            if (i == 2 && !(AEntry.LineWidths[2] > 0))
+                continue;
             include(AEntry.Lines[i][0]);
             include(AEntry.Lines[i][1]);
             widest = std::max(widest, AEntry.LineWidths[i]);
         }
         // A wide line reaches half its width beyond its axis; NaN and infinities bound nothing.
-        if (std::isfinite(widest)) margin += static_cast<int32_t>(std::ceil(std::min(widest, 1024.0f) / 2));
-        else margin = 1 << 20;
+        if (std::isfinite(widest))
+            margin += static_cast<int32_t>(std::ceil(std::min(widest, 1024.0f) / 2));
+        else
+            margin = 1 << 20;
     }
     return {left - margin, top - margin, right + margin + 1, bottom + margin + 1};
 }
 
 TMapRenderStats RenderMap(const TMapRenderInput& AInput) {
     TMapRenderStats stats;
-    if (!AInput.ScreenBuffer) return stats;
+    if (!AInput.ScreenBuffer)
+        return stats;
 
     TRememberedState state(AInput.SkipRepeatedState, stats);
     const bool cull = AInput.CullOutsideView && AInput.ViewWidth > 0 && AInput.ViewHeight > 0;
@@ -216,14 +226,16 @@ TMapRenderStats RenderMap(const TMapRenderInput& AInput) {
             continue;
         }
         const TWorldItem* item = entry->Item;
-        if (!item) continue;
+        if (!item)
+            continue;
         const bool terrain = item->Kind() == TWorldItemKind::MapCell;
         const bool withGrid = AInput.ShowGrid && terrain;
         TMaterial* material = entry->TexMaterial ? entry->TexMaterial : entry->Material;
 
         if (cull && OutsideView(EntryDrawBounds(*entry, withGrid), AInput.ViewWidth, AInput.ViewHeight)) {
             // Asking advances shared animations, whose current frame the hit test reads.
-            if (material) state.TextureAskedNotBound(material->GetTexture());
+            if (material)
+                state.TextureAskedNotBound(material->GetTexture());
             ++stats.Culled;
             continue;
         }
@@ -248,22 +260,26 @@ TMapRenderStats RenderMap(const TMapRenderInput& AInput) {
             state.BindTexture(material->GetTexture());
             if (entry->TexMaterial) {
                 const bool lit = !inverted && entry->WalkRestriction == 0;
-                if (lit) glEnable(GL_LIGHTING);
+                if (lit)
+                    glEnable(GL_LIGHTING);
                 DrawStretchedQuad(*entry);
-                if (lit) glDisable(GL_LIGHTING);
+                if (lit)
+                    glDisable(GL_LIGHTING);
             } else {
                 DrawArtQuad(*entry);
             }
         }
 
-        if (inverted) glDisable(GL_COLOR_LOGIC_OP);
+        if (inverted)
+            glDisable(GL_COLOR_LOGIC_OP);
 
         if (entry->Text && AInput.RenderLabel) {
             AInput.RenderLabel(*entry->Text, entry->ScreenRect);
             state.Forget();
         }
 
-        if (withGrid) DrawGrid(*entry, AInput.FlatGrid);
+        if (withGrid)
+            DrawGrid(*entry, AInput.FlatGrid);
     }
 
     if (AInput.LightLevel > 0 && !AInput.FlatView && AInput.DrawLightOverlay) {

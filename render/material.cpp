@@ -6,7 +6,8 @@
 namespace {
 
 int32_t NextPowerOfTwo(int32_t ASide) {
-    if (ASide <= 0) return 0;
+    if (ASide <= 0)
+        return 0;
     int64_t side = 1;
     while (side < ASide)
         side <<= 1;
@@ -16,12 +17,14 @@ int32_t NextPowerOfTwo(int32_t ASide) {
 } // namespace
 
 void TMaterial::DelRef() {
-    if (--FRefCount < 1) delete this;
+    if (--FRefCount < 1)
+        delete this;
 }
 
 bool TMaterial::HitTest(int32_t AX, int32_t AY) const {
     const QImage& graphic = Graphic();
-    if (AX < 0 || AY < 0 || AX >= graphic.width() || AY >= graphic.height()) return false;
+    if (AX < 0 || AY < 0 || AX >= graphic.width() || AY >= graphic.height())
+        return false;
     return qAlpha(graphic.pixel(AX, AY)) != 0;
 }
 
@@ -44,10 +47,12 @@ void TMaterial::SetDimensions(int32_t ARealWidth, int32_t ARealHeight) {
 }
 
 QImage TMaterial::MakeTexturePicture(const QImage& ASource) const {
-    if (FTextureWidth <= 0 || FTextureHeight <= 0) return {};
+    if (FTextureWidth <= 0 || FTextureHeight <= 0)
+        return {};
     QImage picture(FTextureWidth, FTextureHeight, QImage::Format_ARGB32);
     picture.fill(0);
-    if (ASource.isNull()) return picture;
+    if (ASource.isNull())
+        return picture;
     // A plain copy of the pixels: painting would blend, and a premultiplied detour would change
     // the colour of translucent pixels.
     const QImage source =

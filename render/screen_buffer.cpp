@@ -28,7 +28,8 @@ PScreenEntry TScreenBuffer::NewEntry(TWorldItem* AItem) {
         for (size_t i = kBlockSize; i-- > 0;)
             FSpareEntries.push_back(&FEntryBlocks.back()[i]);
     }
-    if (AItem->OnDestroy) AItem->OnDestroy->RegisterEvent(FDestroyHandler);
+    if (AItem->OnDestroy)
+        AItem->OnDestroy->RegisterEvent(FDestroyHandler);
     AItem->SetLocked(true);
     PScreenEntry entry = FSpareEntries.back();
     FSpareEntries.pop_back();
@@ -54,13 +55,15 @@ PScreenEntry TScreenBuffer::Add(TWorldItem* AItem) {
 }
 
 PScreenEntry TScreenBuffer::Insert(TWorldItem* AItem) {
-    if (!FJumpPointersValid) RebuildJumpPointers();
+    if (!FJumpPointersValid)
+        RebuildJumpPointers();
     PScreenEntry entry = NewEntry(AItem);
     PScreenEntry head = FJumpPointers[0];
     if (!head || CompareWorldItems(AItem, head->Item) < 0) {
         entry->Next = head;
         FJumpPointers[0] = entry;
-        if (!head) FLast = entry;
+        if (!head)
+            FLast = entry;
     } else {
         PScreenEntry current = head;
         for (int k = 1; k < kJumpPointerCount && FJumpPointers[size_t(k)] &&
@@ -71,7 +74,8 @@ PScreenEntry TScreenBuffer::Insert(TWorldItem* AItem) {
             current = current->Next;
         entry->Next = current->Next;
         current->Next = entry;
-        if (!entry->Next) FLast = entry;
+        if (!entry->Next)
+            FLast = entry;
     }
     ++FCount;
     return entry;
@@ -85,12 +89,14 @@ bool TScreenBuffer::RemoveEntryOf(const TMulBlock* AItem) {
         previous = entry;
         entry = entry->Next;
     }
-    if (!entry) return false;
+    if (!entry)
+        return false;
     if (previous)
         previous->Next = entry->Next;
     else
         FJumpPointers[0] = entry->Next;
-    if (FLast == entry) FLast = previous;
+    if (FLast == entry)
+        FLast = previous;
     FreeEntry(entry);
     --FCount;
     FJumpPointersValid = false;
@@ -98,7 +104,8 @@ bool TScreenBuffer::RemoveEntryOf(const TMulBlock* AItem) {
 }
 
 void TScreenBuffer::Delete(TWorldItem* AItem) {
-    if (RemoveEntryOf(AItem)) FDeletedItems.push_back(AItem);
+    if (RemoveEntryOf(AItem))
+        FDeletedItems.push_back(AItem);
 }
 
 void TScreenBuffer::OnItemDestroyed(TMulBlock* AItem) {
@@ -110,7 +117,8 @@ void TScreenBuffer::OnItemDestroyed(TMulBlock* AItem) {
 
 void TScreenBuffer::Release(TWorldItem* AItem) {
     AItem->SetLocked(false);
-    if (AItem->OnDestroy) AItem->OnDestroy->UnregisterEvent(FDestroyHandler);
+    if (AItem->OnDestroy)
+        AItem->OnDestroy->UnregisterEvent(FDestroyHandler);
 }
 
 void TScreenBuffer::Clear() {
@@ -154,7 +162,8 @@ void TScreenBuffer::RebuildJumpPointers() {
         size_t next = 1;
         PScreenEntry last = nullptr;
         for (PScreenEntry entry = FJumpPointers[0]; entry; entry = entry->Next, ++position) {
-            if (next < FJumpPointers.size() && position == next * step) FJumpPointers[next++] = entry;
+            if (next < FJumpPointers.size() && position == next * step)
+                FJumpPointers[next++] = entry;
             last = entry;
         }
         FLast = last;
@@ -169,7 +178,8 @@ PScreenEntry TScreenBuffer::UpdateSortOrder(TWorldItem* AItem) {
         previous = entry;
         entry = entry->Next;
     }
-    if (!entry) return nullptr;
+    if (!entry)
+        return nullptr;
 
     // The new place is searched with the entry taken out: searched in place, an entry that is
     // second and must now precede the head finds itself as the head's successor, compares equal
@@ -203,12 +213,14 @@ PScreenEntry TScreenBuffer::Find(const QPoint& APoint) const {
     const int y = APoint.y();
     PScreenEntry result = nullptr;
     for (PScreenEntry entry = FJumpPointers[0]; entry; entry = entry->Next) {
-        if (entry->State != 0 || !entry->ScreenRect.Contains(x, y)) continue;
+        if (entry->State != 0 || !entry->ScreenRect.Contains(x, y))
+            continue;
         const bool hit = entry->CheckRealQuad
                              ? FHitTester->QuadContains(entry->RealQuad, x, y)
                              : entry->Material && entry->Material->HitTest(x - entry->ScreenRect.Left,
                                                                            y - entry->ScreenRect.Top);
-        if (hit) result = entry;
+        if (hit)
+            result = entry;
     }
     return result;
 }

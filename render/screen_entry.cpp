@@ -13,8 +13,10 @@ TScreenEntry::~TScreenEntry() {
 }
 
 void TScreenEntry::ReleaseResources() {
-    if (TexMaterial) std::exchange(TexMaterial, nullptr)->DelRef();
-    if (Material) std::exchange(Material, nullptr)->DelRef();
+    if (TexMaterial)
+        std::exchange(TexMaterial, nullptr)->DelRef();
+    if (Material)
+        std::exchange(Material, nullptr)->DelRef();
     Normals.reset();
     Text.reset();
 }

@@ -38,7 +38,8 @@ int32_t textureHeight(const TMaterial* AMaterial) {
 }
 
 TMaterial* shared(TMaterial* AMaterial) {
-    if (AMaterial) AMaterial->AddRef();
+    if (AMaterial)
+        AMaterial->AddRef();
     return AMaterial;
 }
 
@@ -59,8 +60,8 @@ TMaterial* TLandTextureMaterialSource::GetStaticMaterial(const TStaticItem& ASta
 TScreenEntryPreparation::TScreenEntryPreparation(TLandscape& ALandscape, TEntryMaterialSource& AMaterials)
     : FLandscape(ALandscape), FMaterials(AMaterials) {}
 
-void TScreenEntryPreparation::GetLandAltitude(int32_t AX, int32_t AY, int32_t ADefaultZ, int32_t ADefaultRealZ,
-                                              int32_t& AZ, int32_t& ARealZ) const {
+void TScreenEntryPreparation::GetLandAltitude(int32_t AX, int32_t AY, int32_t ADefaultZ,
+                                              int32_t ADefaultRealZ, int32_t& AZ, int32_t& ARealZ) const {
     // Neighbours beyond the map's edges (x - 1 at column 0 included) count as level.
     TMapCell* cell = nullptr;
     if (AX >= 0 && AY >= 0 && AX < FLandscape.CellWidth() && AY < FLandscape.CellHeight())
@@ -76,7 +77,8 @@ void TScreenEntryPreparation::GetLandAltitude(int32_t AX, int32_t AY, int32_t AD
 
 void TScreenEntryPreparation::PrepareScreenEntry(TScreenEntry& AEntry) const {
     TWorldItem* item = AEntry.Item;
-    if (!item) return;
+    if (!item)
+        return;
     int32_t sx = 0;
     int32_t sy = 0;
     Geometry.MapToScreen(item->X(), item->Y(), sx, sy);
@@ -84,8 +86,10 @@ void TScreenEntryPreparation::PrepareScreenEntry(TScreenEntry& AEntry) const {
     const int32_t realZ = Switches.FlatView ? 0 : item->Z();
 
     // What the previous preparation took goes first, so that preparing again holds one reference.
-    if (AEntry.TexMaterial) std::exchange(AEntry.TexMaterial, nullptr)->DelRef();
-    if (AEntry.Material) std::exchange(AEntry.Material, nullptr)->DelRef();
+    if (AEntry.TexMaterial)
+        std::exchange(AEntry.TexMaterial, nullptr)->DelRef();
+    if (AEntry.Material)
+        std::exchange(AEntry.Material, nullptr)->DelRef();
     AEntry.CheckRealQuad = false;
     AEntry.Text.reset();
 
@@ -95,9 +99,10 @@ void TScreenEntryPreparation::PrepareScreenEntry(TScreenEntry& AEntry) const {
         break;
     case TWorldItemKind::Virtual:
         AEntry.Material = shared(VLayerMaterial);
-        AEntry.ScreenRect = {sx - iso::kHalfCell, sy - iso::AltitudeLift(z), sx + iso::kHalfCell, sy - iso::AltitudeLift(z) + iso::kCellSize};
-        setRectangle(AEntry.DrawQuad, sx - iso::kHalfCell, sy - iso::AltitudeLift(z), textureWidth(AEntry.Material),
-                     textureHeight(AEntry.Material));
+        AEntry.ScreenRect = {sx - iso::kHalfCell, sy - iso::AltitudeLift(z), sx + iso::kHalfCell,
+                             sy - iso::AltitudeLift(z) + iso::kCellSize};
+        setRectangle(AEntry.DrawQuad, sx - iso::kHalfCell, sy - iso::AltitudeLift(z),
+                     textureWidth(AEntry.Material), textureHeight(AEntry.Material));
         break;
     case TWorldItemKind::Static:
         PrepareStatic(AEntry, static_cast<TStaticItem&>(*item), sx, sy, z);
@@ -116,7 +121,8 @@ void TScreenEntryPreparation::PrepareMapCell(TScreenEntry& AEntry, TMapCell& ACe
         GetLandAltitude(x, y + 1, AZ, ARealZ, zL, rL);
         GetLandAltitude(x + 1, y + 1, AZ, ARealZ, zB, rB);
         GetLandAltitude(x + 1, y, AZ, ARealZ, zR, rR);
-        if (zL != AZ || zB != AZ || zR != AZ) AEntry.TexMaterial = FMaterials.GetTexMaterial(tile);
+        if (zL != AZ || zB != AZ || zR != AZ)
+            AEntry.TexMaterial = FMaterials.GetTexMaterial(tile);
         if (rL != ARealZ || rB != ARealZ || rR != ARealZ) {
             // Hits follow the stored surface, whatever a preview shows.
             TScreenQuad& quad = AEntry.RealQuad;
@@ -139,12 +145,14 @@ void TScreenEntryPreparation::PrepareMapCell(TScreenEntry& AEntry, TMapCell& ACe
     }
 
     if (!AEntry.CheckRealQuad)
-        AEntry.ScreenRect = {ASX - iso::kHalfCell, ASY - iso::AltitudeLift(ARealZ), ASX + iso::kHalfCell, ASY - iso::AltitudeLift(ARealZ) + iso::kCellSize};
+        AEntry.ScreenRect = {ASX - iso::kHalfCell, ASY - iso::AltitudeLift(ARealZ), ASX + iso::kHalfCell,
+                             ASY - iso::AltitudeLift(ARealZ) + iso::kCellSize};
 
     AEntry.Material = FMaterials.GetArtMaterial(tile);
 
     if (AEntry.TexMaterial) {
-        if (!AEntry.Normals) AEntry.Normals = std::make_unique<TNormals>();
+        if (!AEntry.Normals)
+            AEntry.Normals = std::make_unique<TNormals>();
         FLandscape.GetNormals(uint16_t(x), uint16_t(y), *AEntry.Normals);
         TScreenQuad& quad = AEntry.DrawQuad;
         quad[0] = QPoint(ASX, ASY - iso::AltitudeLift(AZ));
@@ -184,7 +192,8 @@ void TScreenEntryPreparation::PrepareStatic(TScreenEntry& AEntry, TStaticItem& A
     const int32_t tile = AStatic.GetTileID();
     if (Switches.ShowLightSource && LightSourceTiles && tile >= 0 && LightSourceTiles->Get(uint64_t(tile))) {
         AEntry.Material = shared(VLightSourceMaterial);
-        AEntry.ScreenRect = {ASX - kMarkerHalf, ASY - iso::AltitudeLift(AZ), ASX + kMarkerHalf, ASY - iso::AltitudeLift(AZ) + kMarker};
+        AEntry.ScreenRect = {ASX - kMarkerHalf, ASY - iso::AltitudeLift(AZ), ASX + kMarkerHalf,
+                             ASY - iso::AltitudeLift(AZ) + kMarker};
         // The marker is drawn 12 pixels below the top of its hit rectangle.
         setRectangle(AEntry.DrawQuad, ASX - kMarkerHalf, ASY + kMarkerHalf - iso::AltitudeLift(AZ),
                      textureWidth(AEntry.Material), textureHeight(AEntry.Material));

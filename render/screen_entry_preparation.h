@@ -83,7 +83,8 @@ public:
 private:
     void PrepareMapCell(TScreenEntry& AEntry, TMapCell& ACell, int32_t ASX, int32_t ASY, int32_t AZ,
                         int32_t ARealZ) const;
-    void PrepareStatic(TScreenEntry& AEntry, TStaticItem& AStatic, int32_t ASX, int32_t ASY, int32_t AZ) const;
+    void PrepareStatic(TScreenEntry& AEntry, TStaticItem& AStatic, int32_t ASX, int32_t ASY,
+                       int32_t AZ) const;
 
     TLandscape& FLandscape;
     TEntryMaterialSource& FMaterials;

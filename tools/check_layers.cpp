@@ -22,7 +22,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // From the bottom up: a folder may include itself and the folders before it.
-constexpr std::array<std::string_view, 7> kLayers = {"platform", "net", "gamedata", "world", "render", "ui", "app"};
+constexpr std::array<std::string_view, 7> kLayers = {"platform", "net", "gamedata", "world",
+                                                     "render",   "ui",  "app"};
 constexpr std::array<std::string_view, 4> kNoLibrary = {"support", "tests", "bench", "tools"};
 
 std::optional<size_t> layerOf(std::string_view AFolder) {
@@ -66,7 +67,9 @@ bool mayInclude(size_t AOwnLayer, std::string_view AHeader) {
     return std::find(kNoLibrary.begin(), kNoLibrary.end(), folder) == kNoLibrary.end();
 }
 
-bool isSource(const fs::path& APath) { return APath.extension() == ".h" || APath.extension() == ".cpp"; }
+bool isSource(const fs::path& APath) {
+    return APath.extension() == ".h" || APath.extension() == ".cpp";
+}
 
 } // namespace
 

@@ -57,8 +57,12 @@ QRect InkBounds(const QImage& AImage) {
     return bounds;
 }
 
-int NextPowerOfTwo(int AValue) { return int(std::bit_ceil(unsigned(std::max(AValue, 1)))); }
-int AlignUp(int AValue, int AStep) { return (AValue + AStep - 1) / AStep * AStep; }
+int NextPowerOfTwo(int AValue) {
+    return int(std::bit_ceil(unsigned(std::max(AValue, 1))));
+}
+int AlignUp(int AValue, int AStep) {
+    return (AValue + AStep - 1) / AStep * AStep;
+}
 
 void AppendLE(QByteArray& ATarget, auto AValue) {
     char bytes[sizeof AValue];
@@ -91,7 +95,8 @@ int main(int argc, char** argv) {
             outputs << arguments[i];
     }
     if (outputs.size() != 2 || pixelSize <= 0 || pixelSize > 256)
-        return Fail(QStringLiteral("usage: render_font [--font FILE] [--pixel-size N] OUTPUT.png OUTPUT.metrics"));
+        return Fail(
+            QStringLiteral("usage: render_font [--font FILE] [--pixel-size N] OUTPUT.png OUTPUT.metrics"));
 
     const int fontId = QFontDatabase::addApplicationFont(fontFile);
     if (fontId < 0)

@@ -25,13 +25,8 @@ constexpr int kMarkerSide = 24;
 
 // An arrow pointing up, centred in the arrow picture.
 QPolygonF UpArrow() {
-    return QPolygonF({{16.0, 2.0},
-                      {29.5, 15.5},
-                      {21.0, 15.5},
-                      {21.0, 29.5},
-                      {11.0, 29.5},
-                      {11.0, 15.5},
-                      {2.5, 15.5}});
+    return QPolygonF(
+        {{16.0, 2.0}, {29.5, 15.5}, {21.0, 15.5}, {21.0, 29.5}, {11.0, 29.5}, {11.0, 15.5}, {2.5, 15.5}});
 }
 
 QImage DrawArrow(const QTransform& ATransform) {
@@ -75,8 +70,8 @@ QImage DrawVirtualTile() {
         for (int x = 0; x < kTileSide; ++x) {
             if (!InDiamond(x, y))
                 continue;
-            const bool edge = !InDiamond(x - 1, y) || !InDiamond(x + 1, y) || !InDiamond(x, y - 1) ||
-                              !InDiamond(x, y + 1);
+            const bool edge =
+                !InDiamond(x - 1, y) || !InDiamond(x + 1, y) || !InDiamond(x, y - 1) || !InDiamond(x, y + 1);
             // Translucent inside so that the map stays visible under the layer, a firm outline.
             image.setPixel(x, y, edge ? qRgba(150, 210, 255, 230) : qRgba(60, 150, 255, 90));
         }

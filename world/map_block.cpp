@@ -20,8 +20,12 @@ template <class TMake> std::array<TMapCell, TMapBlock::kCellCount> makeCells(con
     return makeCells(AMake, std::make_index_sequence<TMapBlock::kCellCount>{});
 }
 
-uint16_t cellX(uint16_t ABlockX, size_t AIndex) { return uint16_t(ABlockX * 8 + AIndex % 8); }
-uint16_t cellY(uint16_t ABlockY, size_t AIndex) { return uint16_t(ABlockY * 8 + AIndex / 8); }
+uint16_t cellX(uint16_t ABlockX, size_t AIndex) {
+    return uint16_t(ABlockX * 8 + AIndex % 8);
+}
+uint16_t cellY(uint16_t ABlockY, size_t AIndex) {
+    return uint16_t(ABlockY * 8 + AIndex / 8);
+}
 
 } // namespace
 

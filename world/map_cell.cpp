@@ -14,7 +14,9 @@ TMapCell::TMapCell(TWorldBlock* AOwner, TByteReader* AData, uint16_t AX, uint16_
     }
 }
 
-TMapCell::~TMapCell() { FireDestroyHandlers(); }
+TMapCell::~TMapCell() {
+    FireDestroyHandlers();
+}
 
 std::unique_ptr<TMulBlock> TMapCell::Clone() const {
     auto clone = std::make_unique<TMapCell>(nullptr, nullptr, FX, FY);

@@ -13,7 +13,8 @@ public:
     static constexpr int32_t kRecordSize = 3;
 
     // At cell (AX, AY); reads one record from AData when it is given.
-    explicit TMapCell(TWorldBlock* AOwner = nullptr, TByteReader* AData = nullptr, uint16_t AX = 0, uint16_t AY = 0);
+    explicit TMapCell(TWorldBlock* AOwner = nullptr, TByteReader* AData = nullptr, uint16_t AX = 0,
+                      uint16_t AY = 0);
     ~TMapCell() override;
 
     int32_t GetTileID() const override { return IsGhost ? GhostID : FTileID; }

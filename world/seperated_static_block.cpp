@@ -4,8 +4,8 @@
 
 #include <stdexcept>
 
-TSeperatedStaticBlock::TSeperatedStaticBlock(TFifoStream* AData, const TGenericIndex& AIndex, uint16_t AX, uint16_t AY,
-                                             TStaticTileTable ATiles)
+TSeperatedStaticBlock::TSeperatedStaticBlock(TFifoStream* AData, const TGenericIndex& AIndex, uint16_t AX,
+                                             uint16_t AY, TStaticTileTable ATiles)
     : TStaticBlock(AX, AY, false), FTiles(ATiles) {
     const std::vector<uint8_t> records = CopyRecords(AData, AIndex);
     const size_t count = records.size() / TStaticItem::kRecordSize;
@@ -44,7 +44,9 @@ void TSeperatedStaticBlock::CollectInDrawOrder(TStaticItemList& AList) const {
     AList.Sort();
 }
 
-void TSeperatedStaticBlock::RebuildList() { CollectInDrawOrder(FItems); }
+void TSeperatedStaticBlock::RebuildList() {
+    CollectInDrawOrder(FItems);
+}
 
 TStaticItemList& TSeperatedStaticBlock::Items() {
     RebuildList();

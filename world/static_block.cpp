@@ -53,4 +53,6 @@ void TStaticBlock::WriteItems(QIODevice& AData, const TStaticItemList& AItems) {
     WriteToDevice(AData, writer.Bytes());
 }
 
-void TStaticBlock::Write(QIODevice& AData) const { WriteItems(AData, FItems); }
+void TStaticBlock::Write(QIODevice& AData) const {
+    WriteItems(AData, FItems);
+}

@@ -18,7 +18,9 @@ TStaticItem::TStaticItem(TWorldBlock* AOwner, TByteReader* AData, uint16_t ABloc
     FHue = AData->ReadWord();
 }
 
-TStaticItem::~TStaticItem() { FireDestroyHandlers(); }
+TStaticItem::~TStaticItem() {
+    FireDestroyHandlers();
+}
 
 void TStaticItem::SetHue(uint16_t AValue) {
     if (FHue == AValue)
@@ -55,7 +57,9 @@ std::unique_ptr<TStaticItem> TStaticItem::CloneStatic() const {
     return clone;
 }
 
-std::unique_ptr<TMulBlock> TStaticItem::Clone() const { return CloneStatic(); }
+std::unique_ptr<TMulBlock> TStaticItem::Clone() const {
+    return CloneStatic();
+}
 
 void TStaticItem::WriteRecord(TByteWriter& AData) const {
     AData.WriteWord(uint16_t(FTileID));

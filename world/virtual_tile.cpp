@@ -4,14 +4,24 @@
 
 namespace {
 
-[[noreturn]] void noRecordForm() { throw std::logic_error("TVirtualTile has no record form"); }
+[[noreturn]] void noRecordForm() {
+    throw std::logic_error("TVirtualTile has no record form");
+}
 
 } // namespace
 
-TVirtualTile::~TVirtualTile() { FireDestroyHandlers(); }
+TVirtualTile::~TVirtualTile() {
+    FireDestroyHandlers();
+}
 
-std::unique_ptr<TMulBlock> TVirtualTile::Clone() const { noRecordForm(); }
+std::unique_ptr<TMulBlock> TVirtualTile::Clone() const {
+    noRecordForm();
+}
 
-int32_t TVirtualTile::GetSize() { noRecordForm(); }
+int32_t TVirtualTile::GetSize() {
+    noRecordForm();
+}
 
-void TVirtualTile::Write(QIODevice&) const { noRecordForm(); }
+void TVirtualTile::Write(QIODevice&) const {
+    noRecordForm();
+}

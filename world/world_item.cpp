@@ -5,7 +5,9 @@
 
 TWorldItem::TWorldItem(TWorldItemKind AKind, TWorldBlock* AOwner) : FOwner(AOwner), FKind(AKind) {}
 
-TWorldItem::~TWorldItem() { FireDestroyHandlers(); }
+TWorldItem::~TWorldItem() {
+    FireDestroyHandlers();
+}
 
 void TWorldItem::FireDestroyHandlers() {
     if (!OnDestroy)

@@ -9,7 +9,9 @@ namespace world_item_compare_detail {
 
 // -1, 0 or 1: the sign of A - B without computing it, since priorities and solvers use the whole
 // 32-bit range (a preview's solver is $7FFFFFFF).
-template <class T> constexpr int32_t Sign(T A, T B) { return (A > B) - (A < B); }
+template <class T> constexpr int32_t Sign(T A, T B) {
+    return (A > B) - (A < B);
+}
 
 } // namespace world_item_compare_detail
 
@@ -32,4 +34,6 @@ inline int32_t CompareWorldItems(const TWorldItem* A, const TWorldItem* B) {
 }
 
 // The draw order in the form the static lists sort with.
-inline int32_t CompareStaticItems(const TStaticItem* A, const TStaticItem* B) { return CompareWorldItems(A, B); }
+inline int32_t CompareStaticItems(const TStaticItem* A, const TStaticItem* B) {
+    return CompareWorldItems(A, B);
+}

@@ -1,3 +1,5 @@
 #include "app/program_startup.h"
 
-int main(int argc, char** argv) { return ProgramStartup(argc, argv); }
+int main(int argc, char** argv) {
+    return ProgramStartup(argc, argv);
+}

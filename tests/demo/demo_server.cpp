@@ -30,16 +30,19 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Vellmar demo map server"));
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (default 2597)."), QStringLiteral("port"),
-                      QStringLiteral("2597")});
-    parser.addOption({QStringLiteral("data"), QStringLiteral("Write a synthetic game data folder here first."),
+    parser.addOption({QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (default 2597)."),
+                      QStringLiteral("port"), QStringLiteral("2597")});
+    parser.addOption({QStringLiteral("data"),
+                      QStringLiteral("Write a synthetic game data folder here first."),
                       QStringLiteral("folder")});
-    parser.addOption({QStringLiteral("blocks"), QStringLiteral("Map size in blocks on each side (default 64)."),
+    parser.addOption({QStringLiteral("blocks"),
+                      QStringLiteral("Map size in blocks on each side (default 64)."),
                       QStringLiteral("blocks"), QStringLiteral("64")});
     parser.process(application);
 
     if (parser.isSet(QStringLiteral("data")) && !writeDataFolder(parser.value(QStringLiteral("data")))) {
-        std::fprintf(stderr, "cannot write the data folder %s\n", qPrintable(parser.value(QStringLiteral("data"))));
+        std::fprintf(stderr, "cannot write the data folder %s\n",
+                     qPrintable(parser.value(QStringLiteral("data"))));
         return 1;
     }
     const uint16_t blocks = uint16_t(std::clamp(parser.value(QStringLiteral("blocks")).toInt(), 1, 512));

@@ -120,16 +120,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t control = data[0];
     const uint16_t color = qFromLittleEndian<uint16_t>(data + 1);
     const int32_t extra = qFromLittleEndian<int32_t>(data + 3);
-    const QByteArray entry = QByteArray::fromRawData(reinterpret_cast<const char*>(data + 7), qsizetype(size - 7));
+    const QByteArray entry =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data + 7), qsizetype(size - 7));
     THue hue;
     fillHue(hue, control);
     switch (control % 6) {
-    case 0: decodeLand(entry, color); break;
-    case 1: decodeStatic(entry, color, nullptr, false); break;
-    case 2: decodeStatic(entry, color, &hue, (control & 0x40) != 0); break;
-    case 3: decodeLight(entry, extra); break;
-    case 4: decodeTexture(entry, extra); break;
-    case 5: readThroughProvider(entry, color, &hue); break;
+    case 0:
+        decodeLand(entry, color);
+        break;
+    case 1:
+        decodeStatic(entry, color, nullptr, false);
+        break;
+    case 2:
+        decodeStatic(entry, color, &hue, (control & 0x40) != 0);
+        break;
+    case 3:
+        decodeLight(entry, extra);
+        break;
+    case 4:
+        decodeTexture(entry, extra);
+        break;
+    case 5:
+        readThroughProvider(entry, color, &hue);
+        break;
     }
     return 0;
 }

@@ -3,8 +3,8 @@
 #include "gamedata/data_file_error.h"
 #include "gamedata/hue_provider.h"
 #include "gamedata/indexed_mul_provider.h"
-#include "support/raw_mul_provider.h"
 #include "gamedata/tiledata_provider.h"
+#include "support/raw_mul_provider.h"
 
 #include <QBuffer>
 #include <QFile>

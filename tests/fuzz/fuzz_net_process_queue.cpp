@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const struct {
         uint8_t id;
         uint32_t length;
-    } receivers[] = {{0x04, 0}, {0x06, 8}, {0x07, 10}, {0x08, 10}, {0x09, 11}, {0x0A, 14}, {0x0B, 12}, {0x0C, 0}, {0x0D, 0}};
+    } receivers[] = {{0x04, 0},  {0x06, 8},  {0x07, 10}, {0x08, 10}, {0x09, 11},
+                     {0x0A, 14}, {0x0B, 12}, {0x0C, 0},  {0x0D, 0}};
     for (const auto& r : receivers)
         RegisterPacketHandler(r.id, std::make_unique<TPacketHandler>(r.length, readAll));
 

@@ -16,11 +16,16 @@ using namespace SyntheticGameData;
 // The pixels as the picture shows them: widened by bit replication, opaque for a stored colour.
 uint32_t opaque(uint16_t AColor) {
     const auto widen = [](unsigned v) { return (v << 3) | (v >> 2); };
-    return 0xFF000000u | (widen((AColor >> 10) & 31) << 16) | (widen((AColor >> 5) & 31) << 8) | widen(AColor & 31);
+    return 0xFF000000u | (widen((AColor >> 10) & 31) << 16) | (widen((AColor >> 5) & 31) << 8) |
+           widen(AColor & 31);
 }
-uint32_t transparent(uint16_t AFill) { return opaque(AFill) & 0x00FFFFFF; }
+uint32_t transparent(uint16_t AFill) {
+    return opaque(AFill) & 0x00FFFFFF;
+}
 
-uint32_t pixel(const QImage& AImage, int AX, int AY) { return AImage.pixel(AX, AY); }
+uint32_t pixel(const QImage& AImage, int AX, int AY) {
+    return AImage.pixel(AX, AY);
+}
 
 // 'X' for an opaque pixel, '.' for a transparent one, row AY.
 std::string mask(const QImage& AImage, int AY) {
@@ -37,7 +42,9 @@ QByteArray rowData(std::initializer_list<uint16_t> AWords) {
     return bytes;
 }
 
-uint16_t landColor(int AX, int AY) { return SampleLandColor(3, AX, AY); }
+uint16_t landColor(int AX, int AY) {
+    return SampleLandColor(3, AX, AY);
+}
 
 QByteArray landEntry() {
     return LandArtBytes([](int x, int y) { return landColor(x, y); });
@@ -55,7 +62,8 @@ TEST(TerrainArt, FillsTheDiamondAndLeavesTheRestTransparentInTheFillColour) {
         for (int x = 0; x < 44; ++x) {
             const bool inside = x >= row.First && x < row.First + row.Count;
             covered += inside;
-            ASSERT_EQ(pixel(art.Graphic, x, y), inside ? opaque(landColor(x, y)) : transparent(fill)) << x << "," << y;
+            ASSERT_EQ(pixel(art.Graphic, x, y), inside ? opaque(landColor(x, y)) : transparent(fill))
+                << x << "," << y;
         }
     }
     EXPECT_EQ(covered, 1012);
@@ -66,8 +74,8 @@ TEST(TerrainArt, FillsTheDiamondAndLeavesTheRestTransparentInTheFillColour) {
     };
     const std::string full(44, 'X');
     const std::string tip = std::string(21, '.') + "XX" + std::string(21, '.');
-    for (const auto& [y, expected] : {EdgeRow{0, tip.c_str()}, EdgeRow{21, full.c_str()}, EdgeRow{22, full.c_str()},
-                                      EdgeRow{43, tip.c_str()}})
+    for (const auto& [y, expected] : {EdgeRow{0, tip.c_str()}, EdgeRow{21, full.c_str()},
+                                      EdgeRow{22, full.c_str()}, EdgeRow{43, tip.c_str()}})
         EXPECT_EQ(mask(art.Graphic, y), expected) << "row " << y;
     for (const QPoint corner : {QPoint(0, 0), QPoint(43, 0), QPoint(0, 43), QPoint(43, 43)})
         EXPECT_EQ(pixel(art.Graphic, corner.x(), corner.y()), transparent(fill));
@@ -131,17 +139,20 @@ TEST_P(StaticArtRows, CoverExactlyTheirRunsInsideThePicture) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, StaticArtRows,
-    testing::Values(
-        StaticRowCase{"SeveralRuns", 10, rowData({2, 3, 0x102, 0x103, 0x104, 1, 1, 0x106, 0, 0}), "..XXX.X..."},
-        StaticRowCase{"ZeroLengthRun", 8, rowData({2, 0, 1, 2, 0x103, 0x104, 0, 0}), "...XX..."},
-        StaticRowCase{"RunOverflowingTheWidth", 4, rowData({2, 5, 0x102, 0x103, 1, 1, 1, 0x1FF, 0, 0}), "..XX"},
-        StaticRowCase{"OffsetPastTheWidth", 4, rowData({65535, 1, 0x1FF, 0, 0}), "...."},
-        StaticRowCase{"DataEndingMidRun", 8, rowData({1, 4, 0x101, 0x102}), ".XX....."},
-        StaticRowCase{"HalfAColourAtTheEnd", 8, rowData({0, 3, 0x100, 0x101}) + QByteArray(1, '\x02'), "XX......"},
-        StaticRowCase{"RunLengthCutShort", 8, rowData({0, 1, 0x100, 3}) + QByteArray(1, '\x01'), "X......."},
-        StaticRowCase{"NoEndMarker", 6, rowData({1, 2, 0x101, 0x102}), ".XX..."},
-        StaticRowCase{"EndMarkerFirst", 6, rowData({0, 0, 0, 2, 0x100, 0x101}), "......"},
-        StaticRowCase{"NoData", 3, QByteArray(), "..."}),
+    testing::Values(StaticRowCase{"SeveralRuns", 10, rowData({2, 3, 0x102, 0x103, 0x104, 1, 1, 0x106, 0, 0}),
+                                  "..XXX.X..."},
+                    StaticRowCase{"ZeroLengthRun", 8, rowData({2, 0, 1, 2, 0x103, 0x104, 0, 0}), "...XX..."},
+                    StaticRowCase{"RunOverflowingTheWidth", 4,
+                                  rowData({2, 5, 0x102, 0x103, 1, 1, 1, 0x1FF, 0, 0}), "..XX"},
+                    StaticRowCase{"OffsetPastTheWidth", 4, rowData({65535, 1, 0x1FF, 0, 0}), "...."},
+                    StaticRowCase{"DataEndingMidRun", 8, rowData({1, 4, 0x101, 0x102}), ".XX....."},
+                    StaticRowCase{"HalfAColourAtTheEnd", 8,
+                                  rowData({0, 3, 0x100, 0x101}) + QByteArray(1, '\x02'), "XX......"},
+                    StaticRowCase{"RunLengthCutShort", 8, rowData({0, 1, 0x100, 3}) + QByteArray(1, '\x01'),
+                                  "X......."},
+                    StaticRowCase{"NoEndMarker", 6, rowData({1, 2, 0x101, 0x102}), ".XX..."},
+                    StaticRowCase{"EndMarkerFirst", 6, rowData({0, 0, 0, 2, 0x100, 0x101}), "......"},
+                    StaticRowCase{"NoData", 3, QByteArray(), "..."}),
     [](const testing::TestParamInfo<StaticRowCase>& info) { return std::string(info.param.name); });
 
 TEST(StaticArt, EachRowStartsWhereItsTableWordPoints) {
@@ -167,9 +178,10 @@ TEST(StaticArt, SizesOutsideOneToTheCapGiveNoPicture) {
         int16_t width, height;
         bool picture;
     };
-    const SizeRow rows[] = {{0, 5, false},   {5, 0, false},    {-1, 5, false},     {5, -3, false},
-                            {2049, 1, false}, {1, 2049, false}, {32767, 32767, false}, {-32768, -32768, false},
-                            {2048, 1, true},  {1, 2048, true},  {1, 1, true}};
+    const SizeRow rows[] = {
+        {0, 5, false},    {5, 0, false},    {-1, 5, false},        {5, -3, false},
+        {2049, 1, false}, {1, 2049, false}, {32767, 32767, false}, {-32768, -32768, false},
+        {2048, 1, true},  {1, 2048, true},  {1, 1, true}};
     for (const SizeRow& row : rows) {
         const TArt art(StaticArtRaw(0x01020304, row.width, row.height, {}, QByteArray()), TArtType::atStatic);
         EXPECT_EQ(art.Header, 0x01020304u);
@@ -178,7 +190,8 @@ TEST(StaticArt, SizesOutsideOneToTheCapGiveNoPicture) {
             EXPECT_EQ(art.Graphic.size(), QSize(row.width, row.height));
         }
     }
-    EXPECT_EQ(TArt(QByteArray("\x01\x02", 2), TArtType::atStatic).Header, 0x0201u) << "a cut header reads as 0";
+    EXPECT_EQ(TArt(QByteArray("\x01\x02", 2), TArtType::atStatic).Header, 0x0201u)
+        << "a cut header reads as 0";
 }
 
 TEST(StaticArt, HuesEveryStoredColourOrOnlyTheGreyOnes) {
@@ -194,22 +207,24 @@ TEST(StaticArt, HuesEveryStoredColourOrOnlyTheGreyOnes) {
     };
     const uint16_t fill = 0x4210; // the same 15 bits as the grey colour
     const HueRow rows[] = {
-        {0x4210, true, opaque(0x0210)},        // grey 16: entry 16, even though it looks like the fill
-        {0x7C00, true, opaque(0x7C00)},        // pure red stays
-        {0x4210, false, opaque(0x0210)},       // entry 16
-        {0x7C00, false, opaque(0x021F)},       // entry 31
-        {0x1405, false, transparent(0x0005)},  // red 5: the stored entry with bit 15
-        {0xC210, false, transparent(fill)},    // equal to the fill in all 16 bits: neither hued nor shown
-        {0x8421, true, opaque(0x0201)},        // bit 15 set but not the fill: hued, then opaque
+        {0x4210, true, opaque(0x0210)},       // grey 16: entry 16, even though it looks like the fill
+        {0x7C00, true, opaque(0x7C00)},       // pure red stays
+        {0x4210, false, opaque(0x0210)},      // entry 16
+        {0x7C00, false, opaque(0x021F)},      // entry 31
+        {0x1405, false, transparent(0x0005)}, // red 5: the stored entry with bit 15
+        {0xC210, false, transparent(fill)},   // equal to the fill in all 16 bits: neither hued nor shown
+        {0x8421, true, opaque(0x0201)},       // bit 15 set but not the fill: hued, then opaque
         {0x8421, false, opaque(0x0201)},
     };
     for (const HueRow& row : rows) {
         const QByteArray entry = StaticArtRaw(0, 2, 1, {0}, rowData({1, 1, row.stored, 0, 0}));
         const TArt art(entry, TArtType::atStatic, fill, &hue, row.partial);
-        EXPECT_EQ(pixel(art.Graphic, 1, 0), row.shown) << std::hex << row.stored << " partial " << row.partial;
+        EXPECT_EQ(pixel(art.Graphic, 1, 0), row.shown)
+            << std::hex << row.stored << " partial " << row.partial;
         EXPECT_EQ(pixel(art.Graphic, 0, 0), transparent(fill)) << "pixels no run covers are never hued";
         const TArt unhued(entry, TArtType::atStatic, fill);
-        EXPECT_EQ(pixel(unhued.Graphic, 1, 0), row.stored & 0x8000 ? transparent(row.stored) : opaque(row.stored));
+        EXPECT_EQ(pixel(unhued.Graphic, 1, 0),
+                  row.stored & 0x8000 ? transparent(row.stored) : opaque(row.stored));
     }
 }
 
@@ -314,18 +329,18 @@ TEST(ArtProvider, TheKindComesFromTheIdNotTheEntry) {
 TEST(ArtProvider, EntriesPastTheFileEndDeliverWhatIsThere) {
     const QByteArray statics = StaticArtFromPicture(9, 6, 5, SampleStaticPicture(0));
     IndexedFiles files;
-    files.Add(landEntry());                                      // 0: whole terrain
-    files.AddRaw({0, 2024, 0});                                  // 1: the same, kept for comparison
-    files.AddRaw({2024 - 200, 1 << 30, 0});                      // 2: Size far past the end
-    files.AddRaw({1 << 30, 2024, 0});                            // 3: Offset past the end
-    files.AddRaw({int32_t(2024 + statics.size()), 100, 0});      // 4: Offset exactly at the end
+    files.Add(landEntry());                                 // 0: whole terrain
+    files.AddRaw({0, 2024, 0});                             // 1: the same, kept for comparison
+    files.AddRaw({2024 - 200, 1 << 30, 0});                 // 2: Size far past the end
+    files.AddRaw({1 << 30, 2024, 0});                       // 3: Offset past the end
+    files.AddRaw({int32_t(2024 + statics.size()), 100, 0}); // 4: Offset exactly at the end
     files.AppendData(statics);
     while (files.Entries().size() < 0x4000)
         files.AddAbsent();
-    files.AddRaw({2024, int32_t(statics.size()), 0});            // $4000: whole static
-    files.AddRaw({2024, 0x7FFFFFFF, 0});                         // $4001: Size past the end
-    files.AddRaw({0x7FFFFFFF, 50, 0});                           // $4002: Offset past the end
-    files.AddRaw({2024, int32_t(statics.size()) - 7, 0});        // $4003: cut mid-row
+    files.AddRaw({2024, int32_t(statics.size()), 0});     // $4000: whole static
+    files.AddRaw({2024, 0x7FFFFFFF, 0});                  // $4001: Size past the end
+    files.AddRaw({0x7FFFFFFF, 50, 0});                    // $4002: Offset past the end
+    files.AddRaw({2024, int32_t(statics.size()) - 7, 0}); // $4003: cut mid-row
     ArtFiles art(files);
     TArtProvider& provider = *art.provider;
 

@@ -28,8 +28,8 @@ TEST(ByteReader, ValuesCutShortKeepTheirLowBytesAndReadZeroPastTheEnd) {
     const ShortReadRow rows[] = {
         {"aabbcc", 0, 0x00CCBBAA, 4}, // three of four bytes there: the high byte is 0
         {"aabbcc", 2, 0x000000CC, 6},
-        {"aabbcc", 3, 0, 7},          // at the end
-        {"aabbcc", 1000, 0, 1004},    // far past it
+        {"aabbcc", 3, 0, 7},       // at the end
+        {"aabbcc", 1000, 0, 1004}, // far past it
         {"", 0, 0, 4},
     };
     for (const auto& row : rows) {

@@ -12,10 +12,14 @@ struct ConversionRow {
 };
 
 TEST(ColorConversion, ShiftsEachChannelByThree) {
-    const ConversionRow rows[] = {{0x7FFF, 0x00F8F8F8, 0x00F8F8F8}, {0x7C00, 0x000000F8, 0x00F80000},
-                                  {0x001F, 0x00F80000, 0x000000F8}, {0x03E0, 0x0000F800, 0x0000F800},
-                                  {0x8000, 0, 0},                   {0xFFFF, 0x00F8F8F8, 0x00F8F8F8},
-                                  {0x0421, 0x00080808, 0x00080808}, {0x4210, 0x00808080, 0x00808080}};
+    const ConversionRow rows[] = {{0x7FFF, 0x00F8F8F8, 0x00F8F8F8},
+                                  {0x7C00, 0x000000F8, 0x00F80000},
+                                  {0x001F, 0x00F80000, 0x000000F8},
+                                  {0x03E0, 0x0000F800, 0x0000F800},
+                                  {0x8000, 0, 0},
+                                  {0xFFFF, 0x00F8F8F8, 0x00F8F8F8},
+                                  {0x0421, 0x00080808, 0x00080808},
+                                  {0x4210, 0x00808080, 0x00808080}};
     for (const ConversionRow& row : rows) {
         EXPECT_EQ(Color1555ToColor(row.color), row.toolkit) << std::hex << row.color;
         EXPECT_EQ(Color1555ToRGB(row.color), row.rgb) << std::hex << row.color;

@@ -31,7 +31,8 @@ TEST(DataFolder, TheDefaultFolderOpensAndDamagedFilesAreReportedByName) {
     }
 
     folder.Rename(kHuesFile, "HUES.MUL");
-    EXPECT_THROW(THueProvider(folder.FilePath(kHuesFile), true), EDataFileError) << "providers open the exact path";
+    EXPECT_THROW(THueProvider(folder.FilePath(kHuesFile), true), EDataFileError)
+        << "providers open the exact path";
     folder.Drop("HUES.MUL");
     EXPECT_FALSE(QFile::exists(folder.FilePath("HUES.MUL")));
 }

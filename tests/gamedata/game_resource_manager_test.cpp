@@ -99,7 +99,8 @@ TEST_F(GameResourceManagerTest, FindsFilesWhateverTheirCase) {
     EXPECT_EQ(GameResources->GetFilePath("nodraw.txt"), folder.Path() + "/NoDraw.TXT");
     EXPECT_EQ(GameResources->GetFilePath("vlight.txt"), folder.Path() + "/vlight.txt");
 
-    EXPECT_THROW(TGameResourceManager(""), EDataFileError) << "the empty folder name is the root, without data";
+    EXPECT_THROW(TGameResourceManager(""), EDataFileError)
+        << "the empty folder name is the root, without data";
     try {
         TGameResourceManager root("");
     } catch (const EDataFileError& error) {
@@ -152,7 +153,8 @@ TEST_F(GameResourceManagerTest, RejectsMapSizesOutsideTheRangeAndKeepsTheLandsca
     GameResources->CreateLandscape(8191, 8191);
     const std::pair<uint16_t, uint16_t> sizes[] = {{0, 5}, {5, 0}, {8192, 1}, {1, 8192}, {65535, 65535}};
     for (const auto& [width, height] : sizes)
-        EXPECT_THROW(GameResources->CreateLandscape(width, height), std::invalid_argument) << width << "x" << height;
+        EXPECT_THROW(GameResources->CreateLandscape(width, height), std::invalid_argument)
+            << width << "x" << height;
     EXPECT_EQ(GameResources->LandscapeAs<TFakeLandscape>()->Name, "8191x8191");
 
     SetLandscapeFactory({});

@@ -17,11 +17,12 @@ struct PresenceRow {
 
 TEST(GenericIndex, AbsentWhenTheOffsetIsNegativeOrTheSizeNotAboveZero) {
     const PresenceRow rows[] = {
-        {0, 0, false},        {0, 1, true},           {-1, 100, false},
-        {100, -5, false},     {INT32_MIN, 1, false},  {INT32_MAX, INT32_MAX, true},
+        {0, 0, false},    {0, 1, true},          {-1, 100, false},
+        {100, -5, false}, {INT32_MIN, 1, false}, {INT32_MAX, INT32_MAX, true},
     };
     for (const auto& row : rows)
-        EXPECT_EQ(TGenericIndex(row.offset, row.size, 0).IsPresent(), row.present) << row.offset << ", " << row.size;
+        EXPECT_EQ(TGenericIndex(row.offset, row.size, 0).IsPresent(), row.present)
+            << row.offset << ", " << row.size;
 }
 
 struct ShortEntryRow {

@@ -1,7 +1,7 @@
 #include "gamedata/data_file_error.h"
 #include "gamedata/indexed_mul_provider.h"
-#include "support/raw_mul_provider.h"
 #include "support/game_data_writer.h"
+#include "support/raw_mul_provider.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -80,10 +80,10 @@ TEST(IndexedMulProvider, HandsOutRecordsWithTheirIdEntryAndCallbacks) {
 TEST(IndexedMulProvider, HostileEntriesNeverReadOutsideTheDataFile) {
     IndexedFiles source;
     source.AppendData(PatternBytes(64));
-    source.AddRaw({10, INT32_MAX, 0});       // huge size
-    source.AddRaw({1000, 4, 0});             // past the end
+    source.AddRaw({10, INT32_MAX, 0}); // huge size
+    source.AddRaw({1000, 4, 0});       // past the end
     source.AddRaw({INT32_MAX, INT32_MAX, 0});
-    source.AddRaw({60, 10, 0});              // runs over the end
+    source.AddRaw({60, 10, 0}); // runs over the end
     Files files(source.Data(), source.Index());
     TRawProvider provider(files.dataDevice, files.indexDevice, true);
     EXPECT_EQ(recordBytes(provider, 0), PatternBytes(64).mid(10));
@@ -171,7 +171,8 @@ TEST(IndexedMulProvider, DefragmentCompactsTheDataFile) {
 
     const QByteArray original = PatternBytes(600);
     EXPECT_EQ(files.data, original.mid(500, 10) + original.mid(0, 20) + original.mid(590, 10));
-    EXPECT_EQ(files.index, IndexBytes({{0, 10, 1}, {-1, 0, 5}, {10, 20, 2}, {30, 10, 3}}) + QByteArray("tail"))
+    EXPECT_EQ(files.index,
+              IndexBytes({{0, 10, 1}, {-1, 0, 5}, {10, 20, 2}, {30, 10, 3}}) + QByteArray("tail"))
         << "a size past the end keeps what was copied; a partial entry stays as it was";
     EXPECT_EQ(recordBytes(provider, 2), original.mid(0, 20));
 }
@@ -210,7 +211,8 @@ TEST(IndexedMulProvider, AFileThatCannotBeOpenedLeavesTheConstructorAndClosesThe
     }
     EXPECT_EQ(openFileCount(), before) << "the data file opened first is closed again";
 
-    EXPECT_THROW(TRawProvider(folder.FilePath("missing.mul"), folder.FilePath("data.mul"), false), EDataFileError);
+    EXPECT_THROW(TRawProvider(folder.FilePath("missing.mul"), folder.FilePath("data.mul"), false),
+                 EDataFileError);
     EXPECT_FALSE(QFile::exists(folder.FilePath("missing.mul"))) << "a writable provider creates no file";
 
     folder.Put("index.mul", IndexBytes({{2, 3, 0}}));

@@ -28,7 +28,7 @@ TEST(Light, IntensitiesBecomeWrappingGreys) {
         uint8_t value;
         uint32_t pixel;
     };
-    const GreyRow rows[] = {{0, 0x00000000}, {1, 0xFF080808},  {31, 0xFFF8F8F8}, {32, 0xFF000000},
+    const GreyRow rows[] = {{0, 0x00000000},  {1, 0xFF080808},  {31, 0xFFF8F8F8}, {32, 0xFF000000},
                             {33, 0xFF080808}, {40, 0xFF404040}, {255, 0xFFF8F8F8}};
     QByteArray entry;
     for (const GreyRow& row : rows)
@@ -47,10 +47,10 @@ TEST(Light, ExtraHoldsTheWidthHighAndTheHeightLow) {
         bool picture;
     };
     const ExtraRow rows[] = {
-        {LightExtra(32, 16), 32, 16, true},    {LightExtra(1024, 1024), 1024, 1024, true},
+        {LightExtra(32, 16), 32, 16, true},          {LightExtra(1024, 1024), 1024, 1024, true},
         {int32_t(0x80010002u), 32769, 2, false}, // bit 31 set: a width, not a negative number
         {int32_t(0xFFFFFFFFu), 65535, 65535, false}, {LightExtra(1025, 4), 1025, 4, false},
-        {LightExtra(4, 1025), 4, 1025, false},  {LightExtra(0, 16), 0, 16, false},
+        {LightExtra(4, 1025), 4, 1025, false},       {LightExtra(0, 16), 0, 16, false},
         {LightExtra(16, 0), 16, 0, false},
     };
     for (const ExtraRow& row : rows) {
@@ -67,13 +67,13 @@ TEST(Light, ExtraHoldsTheWidthHighAndTheHeightLow) {
 TEST(LightProvider, ReadsRowByRowAndFillsWhatTheEntryLacksWithZero) {
     const auto value = [](int x, int y) { return SampleLightValue(2, x, y); };
     IndexedFiles files;
-    files.Add(LightBytes(32, 16, value), LightExtra(32, 16));          // 0: whole
-    files.AddRaw({0, 100, LightExtra(32, 16)});                        // 1: Size short of 512
-    files.AddRaw({0, 1 << 30, LightExtra(8, 2)});                      // 2: Size far beyond
-    files.AddRaw({400, 512, LightExtra(32, 16)});                      // 3: runs past the file end
-    files.AddAbsent(-1, 512, LightExtra(32, 16));                      // 4
-    files.AddAbsent(0, 0, LightExtra(32, 16));                         // 5
-    files.AddRaw({0, 512, int32_t(0xFFFF0010u)});                      // 6: 65535 wide
+    files.Add(LightBytes(32, 16, value), LightExtra(32, 16)); // 0: whole
+    files.AddRaw({0, 100, LightExtra(32, 16)});               // 1: Size short of 512
+    files.AddRaw({0, 1 << 30, LightExtra(8, 2)});             // 2: Size far beyond
+    files.AddRaw({400, 512, LightExtra(32, 16)});             // 3: runs past the file end
+    files.AddAbsent(-1, 512, LightExtra(32, 16));             // 4
+    files.AddAbsent(0, 0, LightExtra(32, 16));                // 5
+    files.AddRaw({0, 512, int32_t(0xFFFF0010u)});             // 6: 65535 wide
     LightFiles lights(files);
     TLightProvider& provider = *lights.provider;
     const uint32_t zero = 0;

@@ -73,7 +73,8 @@ TEST_F(ResourceFileTest, RepeatedRequestReturnsTheSameStreamRewound) {
 
 TEST_F(ResourceFileTest, NumbersOutsideTheTableGiveAnEmptyStream) {
     TResourceManager manager(Write(kTwoResources));
-    for (const int32_t index : {-1, 2, 6, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()}) {
+    for (const int32_t index :
+         {-1, 2, 6, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()}) {
         manager.GetResource(0);
         TEnhancedMemoryStream& stream = manager.GetResource(index);
         EXPECT_EQ(stream.GetSize(), 0) << index;
@@ -215,7 +216,9 @@ protected:
     std::unique_ptr<TResourceManager> manager;
 };
 
-bool IsPowerOfTwo(int AValue) { return AValue > 0 && (AValue & (AValue - 1)) == 0; }
+bool IsPowerOfTwo(int AValue) {
+    return AValue > 0 && (AValue & (AValue - 1)) == 0;
+}
 
 TEST_F(PackedResourcesTest, HoldsSixResourcesWithPicturesOfTheirSizes) {
     EXPECT_EQ(manager->Count, 6);
@@ -233,7 +236,8 @@ TEST_F(PackedResourcesTest, HoldsSixResourcesWithPicturesOfTheirSizes) {
     }
     const QImage font = Picture(3);
     ASSERT_FALSE(font.isNull());
-    EXPECT_TRUE(IsPowerOfTwo(font.width()) && IsPowerOfTwo(font.height())) << font.width() << "x" << font.height();
+    EXPECT_TRUE(IsPowerOfTwo(font.width()) && IsPowerOfTwo(font.height()))
+        << font.width() << "x" << font.height();
 }
 
 TEST_F(PackedResourcesTest, ArrowsPointToTheTopLeftCornerAndTheTopEdge) {

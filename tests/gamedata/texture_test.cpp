@@ -13,10 +13,13 @@ using namespace SyntheticGameData;
 
 uint32_t opaque(uint16_t AColor) {
     const auto widen = [](unsigned v) { return (v << 3) | (v >> 2); };
-    return 0xFF000000u | (widen((AColor >> 10) & 31) << 16) | (widen((AColor >> 5) & 31) << 8) | widen(AColor & 31);
+    return 0xFF000000u | (widen((AColor >> 10) & 31) << 16) | (widen((AColor >> 5) & 31) << 8) |
+           widen(AColor & 31);
 }
 
-uint16_t color(int AX, int AY) { return SampleTextureColor(5, AX, AY); }
+uint16_t color(int AX, int AY) {
+    return SampleTextureColor(5, AX, AY);
+}
 
 struct TextureFiles {
     QByteArray data;
@@ -37,7 +40,8 @@ TEST(Texture, TheSideComesFromExtraAndTheSizeIsNotUsed) {
         int32_t size;
         int side;
     };
-    const SideRow rows[] = {{0, 8192, 64}, {1, 32768, 128}, {7, 32768, 128}, {-1, 32768, 128}, {1, 1, 128}, {0, 5, 64}};
+    const SideRow rows[] = {{0, 8192, 64},    {1, 32768, 128}, {7, 32768, 128},
+                            {-1, 32768, 128}, {1, 1, 128},     {0, 5, 64}};
     for (const SideRow& row : rows) {
         IndexedFiles files;
         const int side = row.side;
@@ -52,7 +56,8 @@ TEST(Texture, TheSideComesFromExtraAndTheSizeIsNotUsed) {
         EXPECT_EQ(texture->ID, 0);
         for (int y = 0; y < side; y += 9)
             for (int x = 0; x < side; x += 7)
-                ASSERT_EQ(texture->Graphic.pixel(x, y), opaque(color(x, y))) << row.extra << " " << x << "," << y;
+                ASSERT_EQ(texture->Graphic.pixel(x, y), opaque(color(x, y)))
+                    << row.extra << " " << x << "," << y;
         EXPECT_EQ(texture->Graphic.pixel(side - 1, side - 1), opaque(color(side - 1, side - 1)));
     }
 }
@@ -89,7 +94,8 @@ TEST(Texture, ShortEntriesAndAbsentOnesAreOpaqueBlack) {
 }
 
 TEST(Texture, Bit15IsIgnoredOnReadingAndWrittenAsZero) {
-    const QByteArray entry = TextureBytes(64, [](int x, int y) { return uint16_t(color(x, y) | ((x + y) % 2 ? 0x8000 : 0)); });
+    const QByteArray entry =
+        TextureBytes(64, [](int x, int y) { return uint16_t(color(x, y) | ((x + y) % 2 ? 0x8000 : 0)); });
     TTexture texture(entry, 0);
     EXPECT_EQ(texture.Graphic.pixel(1, 0), opaque(color(1, 0)));
     EXPECT_EQ(texture.GetSize(), 8192);

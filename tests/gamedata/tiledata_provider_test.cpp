@@ -21,12 +21,17 @@ struct TiledataFixture {
     }
 };
 
-const auto& asStatic(const TTiledata* tile) { return dynamic_cast<const TStaticTiledata&>(*tile); }
-const auto& asLand(const TTiledata* tile) { return dynamic_cast<const TLandTiledata&>(*tile); }
+const auto& asStatic(const TTiledata* tile) {
+    return dynamic_cast<const TStaticTiledata&>(*tile);
+}
+const auto& asLand(const TTiledata* tile) {
+    return dynamic_cast<const TLandTiledata&>(*tile);
+}
 
 TEST(Tiledata, RecordOffsetsFollowTheGroupLayout) {
     const std::pair<int32_t, int64_t> rows[] = {
-        {0, 4}, {0x1F, 934}, {0x20, 968}, {0x3FFF, 493538}, {0x4000, 493572}, {0x4021, 494929}, {0x401F, 494843},
+        {0, 4},           {0x1F, 934},      {0x20, 968},      {0x3FFF, 493538},
+        {0x4000, 493572}, {0x4021, 494929}, {0x401F, 494843},
     };
     for (const auto& [id, offset] : rows)
         EXPECT_EQ(GetTileDataOffset(id), offset) << std::hex << id;
@@ -150,7 +155,8 @@ TEST(Tiledata, NamesAreTrimmedOfBlanksAndNulsAtBothEndsOnly) {
         {QByteArray(20, '\0'), ""},
         {QByteArray("  two words\t\r\n       "), "two words"},
         {QByteArray("ab\0cd\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 20), QByteArray("ab\0cd", 5)},
-        {QByteArray("\xC4\xE2\xE5\xF0\xFC                "), "\xC4\xE2\xE5\xF0\xFC"}, // Windows-1251 stays raw
+        {QByteArray("\xC4\xE2\xE5\xF0\xFC                "),
+         "\xC4\xE2\xE5\xF0\xFC"}, // Windows-1251 stays raw
         {QByteArray("exactly twenty chars"), "exactly twenty chars"},
     };
     TiledataFile file(1);

@@ -18,7 +18,9 @@ QByteArray bytesOf(TPacket& packet) {
     return QByteArray(reinterpret_cast<const char*>(stream.Memory()), stream.GetSize());
 }
 
-QByteArray withNul(const QByteArray& text) { return text + QByteArray(1, '\0'); }
+QByteArray withNul(const QByteArray& text) {
+    return text + QByteArray(1, '\0');
+}
 
 template <typename T, typename... Args> PacketFactory make(Args... args) {
     return [=] { return std::unique_ptr<TPacket>(std::make_unique<T>(args...)); };
@@ -48,15 +50,18 @@ const LayoutRow kLayouts[] = {
     {"draw map", make<TDrawMapPacket>(uint16_t(1000), uint16_t(2000), int8_t(-5), uint16_t(3)),
      "06 e8 03 d0 07 fb 03 00"},
     {"insert static",
-     make<TInsertStaticPacket>(uint16_t(0xFFFF), uint16_t(0x0100), int8_t(-128), uint16_t(0x3FFF), uint16_t(0x8001)),
+     make<TInsertStaticPacket>(uint16_t(0xFFFF), uint16_t(0x0100), int8_t(-128), uint16_t(0x3FFF),
+                               uint16_t(0x8001)),
      "07 ff ff 00 01 80 ff 3f 01 80"},
     {"delete static", make<TDeleteStaticPacket>(kStatic), "08 01 00 02 00 03 04 00 05 00"},
     {"delete static, edge values", make<TDeleteStaticPacket>(kEdgeStatic), "08 ff ff 00 01 80 ff 3f 01 80"},
-    {"elevate static, item", make<TElevateStaticPacket>(kStatic, int8_t(-1)), "09 01 00 02 00 03 04 00 05 00 ff"},
+    {"elevate static, item", make<TElevateStaticPacket>(kStatic, int8_t(-1)),
+     "09 01 00 02 00 03 04 00 05 00 ff"},
     {"elevate static, values",
      make<TElevateStaticPacket>(uint16_t(1), uint16_t(2), int8_t(3), uint16_t(4), uint16_t(5), int8_t(-1)),
      "09 01 00 02 00 03 04 00 05 00 ff"},
-    {"move static, item", make<TMoveStaticPacket>(TStaticIdentity{10, 20, -1, 300, 0}, uint16_t(11), uint16_t(0xFFFF)),
+    {"move static, item",
+     make<TMoveStaticPacket>(TStaticIdentity{10, 20, -1, 300, 0}, uint16_t(11), uint16_t(0xFFFF)),
      "0a 0a 00 14 00 ff 2c 01 00 00 0b 00 ff ff"},
     {"move static, values",
      make<TMoveStaticPacket>(uint16_t(10), uint16_t(20), int8_t(-1), uint16_t(300), uint16_t(0), uint16_t(11),
@@ -65,12 +70,14 @@ const LayoutRow kLayouts[] = {
     {"hue static, item", make<THueStaticPacket>(TStaticIdentity{7, 8, 127, 9, 0}, uint16_t(0x0480)),
      "0b 07 00 08 00 7f 09 00 00 00 80 04"},
     {"hue static, values",
-     make<THueStaticPacket>(uint16_t(7), uint16_t(8), int8_t(127), uint16_t(9), uint16_t(0), uint16_t(0x0480)),
+     make<THueStaticPacket>(uint16_t(7), uint16_t(8), int8_t(127), uint16_t(9), uint16_t(0),
+                            uint16_t(0x0480)),
      "0b 07 00 08 00 7f 09 00 00 00 80 04"},
     {"client position", make<TUpdateClientPosPacket>(uint16_t(0x0102), uint16_t(0x0304)),
      "0c 0a 00 00 00 04 02 01 04 03"},
     {"chat", make<TChatMessagePacket>(QByteArray("hi")), "0c 09 00 00 00 05 68 69 00"},
-    {"chat, UTF-8 unchanged", make<TChatMessagePacket>(QStringLiteral("я").toUtf8()), "0c 09 00 00 00 05 d1 8f 00"},
+    {"chat, UTF-8 unchanged", make<TChatMessagePacket>(QStringLiteral("я").toUtf8()),
+     "0c 09 00 00 00 05 d1 8f 00"},
     {"go to user", make<TGotoClientPosPacket>(QByteArray("Bob")), "0c 0a 00 00 00 06 42 6f 62 00"},
     {"radar checksum", make<TRequestRadarChecksumPacket>(), "0d 01"},
     {"radar map", make<TRequestRadarMapPacket>(), "0d 02"},

@@ -17,7 +17,9 @@
 
 namespace {
 
-QByteArray hex(const char* text) { return QByteArray::fromHex(text); }
+QByteArray hex(const char* text) {
+    return QByteArray::fromHex(text);
+}
 
 const QByteArray kQuit = hex("02 06 00 00 00 05");
 const QByteArray kVersion6 = VariablePacket(0x02, hex("01 06 00 00 00"));
@@ -41,7 +43,8 @@ struct Dispatch {
 struct Harness {
     Harness()
         : globals([this](TMessageKind kind, const QString& caption, const QString& text) {
-              dialogs << QStringLiteral("%1|%2|%3").arg(kind == TMessageKind::Error ? "error" : "warning", caption, text);
+              dialogs << QStringLiteral("%1|%2|%3")
+                             .arg(kind == TMessageKind::Error ? "error" : "warning", caption, text);
           }) {
         input.Host = QStringLiteral("localhost");
         input.Port = 2597;
@@ -66,11 +69,12 @@ struct Harness {
     }
 
     void recordPackets(uint8_t id, uint32_t length) {
-        RegisterPacketHandler(id, std::make_unique<TPacketHandler>(length, [this, id](TEnhancedMemoryStream& s) {
-            QByteArray window(s.GetSize(), '\0');
-            s.Read(window.data(), s.GetSize());
-            dispatched.push_back({id, window});
-        }));
+        RegisterPacketHandler(id,
+                              std::make_unique<TPacketHandler>(length, [this, id](TEnhancedMemoryStream& s) {
+                                  QByteArray window(s.GetSize(), '\0');
+                                  s.Read(window.data(), s.GetSize());
+                                  dispatched.push_back({id, window});
+                              }));
     }
 
     QStringList dialogs;
@@ -142,8 +146,8 @@ TEST_F(Network, AFailingReceiverIsReportedOnceAndThePacketsBehindItGoOn) {
     client->RaiseConnect();
     recordPackets(0x0C, 0);
     RegisterPacketHandler(0x20, std::make_unique<TPacketHandler>(2, [](TEnhancedMemoryStream&) {
-        throw std::runtime_error("broken receiver");
-    }));
+                              throw std::runtime_error("broken receiver");
+                          }));
     client->Receive(hex("20 01 0c 06 00 00 00 02"));
     client->Receive(hex("0c 06 00 00 00 03"));
     EXPECT_EQ(dialogs.size(), 1);
@@ -155,7 +159,9 @@ TEST_F(Network, Version6SendsTheLoginRequestAndForgetsThePassword) {
     client->RaiseConnect();
     client->Receive(kVersion6);
     EXPECT_EQ(frontEnd.statusText, QStringLiteral("Авторизация"));
-    EXPECT_EQ(client->TakeSent(), VariablePacket(0x02, QByteArray("\x03" "admin\0secret\0", 14)));
+    EXPECT_EQ(client->TakeSent(), VariablePacket(0x02, QByteArray("\x03"
+                                                                  "admin\0secret\0",
+                                                                  14)));
     EXPECT_EQ(network->State(), TdmNetwork::TState::Authorising);
     client->Receive(kVersion6);
     EXPECT_EQ(client->TakeSent(), QByteArray()) << "a second version packet is ignored";
@@ -164,7 +170,9 @@ TEST_F(Network, Version6SendsTheLoginRequestAndForgetsThePassword) {
 TEST_F(Network, AnotherVersionIsAnErrorAndAQuit) {
     client->RaiseConnect();
     client->Receive(VariablePacket(0x02, hex("01 05 00 00 00")));
-    EXPECT_EQ(dialogs, QStringList{"error|Ошибка|Неизвестная версия протокола. Возможно вам надо обновить ваш клиент."});
+    EXPECT_EQ(
+        dialogs,
+        QStringList{"error|Ошибка|Неизвестная версия протокола. Возможно вам надо обновить ваш клиент."});
     EXPECT_EQ(client->TakeSent(), kQuit);
 }
 
@@ -181,7 +189,9 @@ TEST(NetworkTable, RefusedLoginsShowTheirWarning) {
         payload.append(char(result));
         h.client->Receive(VariablePacket(0x02, payload));
         const QStringList expected =
-            result <= 4 ? QStringList{QStringLiteral("warning|Ошибка|") + QString::fromUtf8(texts[result - 1])} : QStringList{};
+            result <= 4
+                ? QStringList{QStringLiteral("warning|Ошибка|") + QString::fromUtf8(texts[result - 1])}
+                : QStringList{};
         EXPECT_EQ(h.dialogs, expected) << int(result);
         EXPECT_EQ(h.frontEnd.statusText, QStringLiteral("Авторизация")) << int(result);
         EXPECT_EQ(h.client->TakeSent(), QByteArray()) << "the client waits for the server to close";
@@ -193,9 +203,9 @@ TEST_F(Network, AnAcceptedLoginBuildsTheSessionInOrder) {
     client->Receive(kVersion6);
     frontEnd.calls.clear();
     client->Receive(loginAccepted(255, 768, 512));
-    EXPECT_EQ(frontEnd.calls, (QStringList{"Status:Инициализация", "RepaintStatusWindow", "CreateGameResources:/data",
-                                           "CreateLandscape:768x512", "UpdateWriteMap:0", "CreateWindows",
-                                           "ShowMainWindow"}));
+    EXPECT_EQ(frontEnd.calls, (QStringList{"Status:Инициализация", "RepaintStatusWindow",
+                                           "CreateGameResources:/data", "CreateLandscape:768x512",
+                                           "UpdateWriteMap:0", "CreateWindows", "ShowMainWindow"}));
     EXPECT_EQ(network->AccessLevel(), TAccessLevel::alAdministrator);
     EXPECT_FALSE(frontEnd.statusVisible);
     EXPECT_TRUE(network->NoOpTimer().isActive());
@@ -244,7 +254,9 @@ TEST_F(Network, PausesFollowTheServerState) {
     EXPECT_TRUE(frontEnd.modalWait);
     EXPECT_FALSE(network->NoOpTimer().isActive());
 
-    client->Receive(VariablePacket(0x02, QByteArray("\x04\x02" "Backup\nrunning\0", 17)));
+    client->Receive(VariablePacket(0x02, QByteArray("\x04\x02"
+                                                    "Backup\nrunning\0",
+                                                    17)));
     EXPECT_EQ(frontEnd.statusText, QStringLiteral("Backup\r\nrunning"));
     client->Receive(VariablePacket(0x02, hex("04 07")));
     EXPECT_EQ(frontEnd.statusText, QStringLiteral("Backup\r\nrunning")) << "other states keep the text";

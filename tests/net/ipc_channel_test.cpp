@@ -8,7 +8,9 @@
 
 namespace {
 
-QString uniqueName() { return QStringLiteral("vellmar-log-test-%1").arg(QCoreApplication::applicationPid()); }
+QString uniqueName() {
+    return QStringLiteral("vellmar-log-test-%1").arg(QCoreApplication::applicationPid());
+}
 
 TEST(IPCChannel, WithoutAViewerMessagesAreDropped) {
     TIPCChannel channel(uniqueName() + QStringLiteral("-absent"));

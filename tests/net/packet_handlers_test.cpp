@@ -118,9 +118,9 @@ TEST_F(PacketTables, RegisteringReplacesAndNilRemoves) {
 TEST_F(PacketTables, AReceiverMayReplaceItselfWhileItRuns) {
     int calls = 0;
     RegisterPacketHandler(0x20, std::make_unique<TPacketHandler>(2, [&](TEnhancedMemoryStream&) {
-        RegisterPacketHandler(0x20, recorder(0x20, 2));
-        ++calls;
-    }));
+                              RegisterPacketHandler(0x20, recorder(0x20, 2));
+                              ++calls;
+                          }));
     dispatch(QByteArray::fromHex("20 00"));
     dispatch(QByteArray::fromHex("20 00"));
     EXPECT_EQ(calls, 1);
@@ -220,7 +220,8 @@ TEST_F(PacketTables, HostileCompressedPacketsRaiseOrAreDropped) {
         {"inner size 0", compressedPacket(0, zlibCompress(QByteArray::fromHex("0c 05 00 00 00"))), false},
         {"nothing inflated", compressedPacket(10, QByteArray()), false},
         {"inner $01", compressedPacket(50, zlibCompress(compressedPacket(5, zlibCompress("12345")))), false},
-        {"variable inner under 5 bytes", compressedPacket(3, zlibCompress(QByteArray::fromHex("0c 01 02"))), false},
+        {"variable inner under 5 bytes", compressedPacket(3, zlibCompress(QByteArray::fromHex("0c 01 02"))),
+         false},
         {"unknown inner id", compressedPacket(5, zlibCompress(QByteArray::fromHex("77 01 02 03 04"))), false},
         {"no inner size", VariablePacket(0x01, QByteArray::fromHex("05")), false},
     };

@@ -4,8 +4,8 @@
 #include "net/tcp_client_component.h"
 #include "platform/message_dialog.h"
 #include "platform/program_end.h"
-#include "support/recording_front_end.h"
 #include "support/global_test_state.h"
+#include "support/recording_front_end.h"
 #include "support/test_map_server.h"
 
 #include <QCoreApplication>
@@ -24,7 +24,9 @@ namespace {
 
 constexpr int kTimeoutMs = 10000;
 
-bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, kTimeoutMs); }
+bool waitFor(const std::function<bool()>& condition) {
+    return QTest::qWaitFor(condition, kTimeoutMs);
+}
 
 // Runs a nested event loop, as a modal dialog inside a callback would, until the condition holds.
 // It turns the loop by hand: once a test asked the program to end, QEventLoop::exec() returns at
@@ -352,8 +354,7 @@ TEST_F(SessionTest, ARefusedAttemptGivesOneErrorDialogAndOneLoginDialog) {
     drainPostedEvents();
     QTest::qWait(50);
     ASSERT_EQ(dialogs.size(), 1);
-    EXPECT_TRUE(dialogs[0].startsWith(QStringLiteral("Ошибка соединения|")))
-        << dialogs[0].toStdString();
+    EXPECT_TRUE(dialogs[0].startsWith(QStringLiteral("Ошибка соединения|"))) << dialogs[0].toStdString();
     EXPECT_EQ(frontEnd.loginDialogRuns, 2);
 }
 

@@ -19,7 +19,8 @@ QByteArray allBytes() {
 // Windows-1251, it gives the C1 control U+0098, and so do we.
 TEST(CP1251, DecodesEveryByteLikeTheSystemCodec) {
     QStringDecoder oracle("windows-1251");
-    if (!oracle.isValid()) GTEST_SKIP() << "no windows-1251 codec on this system";
+    if (!oracle.isValid())
+        GTEST_SKIP() << "no windows-1251 codec on this system";
     for (int b = 0; b < 256; ++b) {
         const char byte = static_cast<char>(b);
         const QString expected = oracle.decode(QByteArrayView(&byte, 1));

@@ -21,8 +21,8 @@ struct GrowthRow {
 
 TEST(FifoStream, CapacityGrowsByAQuarterInWholePages) {
     const GrowthRow rows[] = {
-        {0, 1, 4096}, {0, 4096, 4096}, {4096, 4097, 8192}, {8192, 8193, 12288}, {0, 10000, 12288},
-        {12288, 12289, 16384}, // 12288 * 5 / 4 = 15360, rounded up
+        {0, 1, 4096},        {0, 4096, 4096},   {4096, 4097, 8192},
+        {8192, 8193, 12288}, {0, 10000, 12288}, {12288, 12289, 16384}, // 12288 * 5 / 4 = 15360, rounded up
     };
     for (const auto& row : rows) {
         TFifoStream stream;
@@ -56,7 +56,8 @@ struct DequeueRow {
 
 TEST(FifoStream, DequeueDropsFromTheFront) {
     const DequeueRow rows[] = {
-        {10, 2, 3, 7, 0, 3}, {10, 10, 3, 7, 7, 3}, {10, 5, 10, 0, 0, 0}, {10, 5, 11, 0, 0, 0}, {10, 4, 0, 10, 4, 0},
+        {10, 2, 3, 7, 0, 3},  {10, 10, 3, 7, 7, 3}, {10, 5, 10, 0, 0, 0},
+        {10, 5, 11, 0, 0, 0}, {10, 4, 0, 10, 4, 0},
     };
     for (const auto& row : rows) {
         TFifoStream stream;

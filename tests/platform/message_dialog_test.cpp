@@ -5,10 +5,11 @@
 TEST(MessageDialog, TheHandlerRunsInsideAModalLoopCount) {
     int depthSeen = -1;
     QString seen;
-    auto previous = SetMessageDialogHandler([&](TMessageKind kind, const QString& caption, const QString& text) {
-        depthSeen = ModalLoopDepth();
-        seen = caption + QLatin1Char('|') + text + (kind == TMessageKind::Warning ? "|w" : "|?");
-    });
+    auto previous =
+        SetMessageDialogHandler([&](TMessageKind kind, const QString& caption, const QString& text) {
+            depthSeen = ModalLoopDepth();
+            seen = caption + QLatin1Char('|') + text + (kind == TMessageKind::Warning ? "|w" : "|?");
+        });
     EXPECT_EQ(ModalLoopDepth(), 0);
     ShowMessageDialog(TMessageKind::Warning, QStringLiteral("Ошибка"), QStringLiteral("text"));
     EXPECT_EQ(depthSeen, 1);

@@ -13,7 +13,8 @@ namespace {
 // Records the steps; the jump pointers are noted as they stand when the filters run.
 class RecordingSteps : public TDrawListSteps {
 public:
-    RecordingSteps(TDrawListPipeline& APipeline, TScreenBuffer& ABuffer) : pipeline(APipeline), buffer(ABuffer) {}
+    RecordingSteps(TDrawListPipeline& APipeline, TScreenBuffer& ABuffer)
+        : pipeline(APipeline), buffer(ABuffer) {}
 
     void BuildScreenEntries() override {
         calls += 'B';
@@ -52,9 +53,12 @@ TEST(DrawListPipeline, RunsTheMissingStepsInOrder) {
         TDrawListPipeline pipeline;
         pipeline.MarkBuilt();
         pipeline.MarkFiltered();
-        if (!row.Built) pipeline.MarkScreenStale();
-        if (!row.Sorted) pipeline.ClearSorted();
-        if (!row.Filtered) pipeline.MarkFilterStale();
+        if (!row.Built)
+            pipeline.MarkScreenStale();
+        if (!row.Sorted)
+            pipeline.ClearSorted();
+        if (!row.Filtered)
+            pipeline.MarkFilterStale();
 
         RecordingSteps steps(pipeline, buffer);
         pipeline.Complete(buffer, steps);

@@ -22,8 +22,10 @@ class GLLayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SharedContext& gl = GLContext();
-        if (!gl.Missing.isEmpty()) GTEST_SKIP() << gl.Missing.toStdString();
-        if (!gl.Context->makeCurrent(gl.Surface)) GTEST_SKIP() << "cannot make the GL context current";
+        if (!gl.Missing.isEmpty())
+            GTEST_SKIP() << gl.Missing.toStdString();
+        if (!gl.Context->makeCurrent(gl.Surface))
+            GTEST_SKIP() << "cannot make the GL context current";
         Target = std::make_unique<QOpenGLFramebufferObject>(64, 64);
         Target->bind();
         glViewport(0, 0, 64, 64);
@@ -32,7 +34,8 @@ protected:
     }
     void TearDown() override {
         Target.reset();
-        if (GLContext().Missing.isEmpty()) GLContext().Context->doneCurrent();
+        if (GLContext().Missing.isEmpty())
+            GLContext().Context->doneCurrent();
     }
 
     static GLint TexParameter(GLenum AName) {
@@ -162,7 +165,8 @@ TEST_F(GLLayerTest, SelectionHitTestAgreesWithTheCpuTwinAwayFromTheEdges) {
             for (int i = 0; i < 4; ++i)
                 distance = std::min(
                     distance, DistanceToSegment(x + 0.5, y + 0.5, quad[size_t(i)], quad[size_t(i + 1) % 4]));
-            if (distance < 1.5) continue;
+            if (distance < 1.5)
+                continue;
             EXPECT_EQ(hit, cpu.QuadContains(quad, x, y)) << x << "," << y;
             ++(hit ? inside : outside);
         }

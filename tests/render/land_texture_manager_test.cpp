@@ -22,7 +22,8 @@ public:
             material->DelRef();
     }
     TMaterial* operator()(TMaterial* AMaterial) {
-        if (AMaterial) FMaterials.push_back(AMaterial);
+        if (AMaterial)
+            FMaterials.push_back(AMaterial);
         return AMaterial;
     }
 

@@ -1,11 +1,11 @@
 #include "render/landscape_events.h"
 
+#include "render/map_view_geometry.h"
 #include "render/render_fakes.h"
 #include "render/screen_buffer.h"
 #include "render/screen_entry.h"
-#include "render/simple_material.h"
-#include "render/map_view_geometry.h"
 #include "render/screen_entry_preparation.h"
+#include "render/simple_material.h"
 #include "render/stub_materials.h"
 #include "world/landscape_fixture.h"
 #include "world/static_item.h"
@@ -26,7 +26,8 @@ using namespace landscape_fixture;
 std::string nameOf(const TWorldItem* AItem) {
     std::string text = (AItem->Kind() == TWorldItemKind::MapCell ? "T " : "S ") + std::to_string(AItem->X()) +
                        "," + std::to_string(AItem->Y());
-    if (AItem->Kind() == TWorldItemKind::Static) text += "," + std::to_string(AItem->Z());
+    if (AItem->Kind() == TWorldItemKind::Static)
+        text += "," + std::to_string(AItem->Z());
     return text;
 }
 
@@ -45,8 +46,9 @@ protected:
         for (uint16_t bx = 0; bx < 2; ++bx)
             for (uint16_t by = 0; by < 2; ++by)
                 records += blockRecord(bx, by, flatCells(0),
-                                       bx == 0 && by == 0 ? std::vector<BlockStatic>{{6, 3, 3, 5, 0}, {6, 3, 3, 2, 0}}
-                                                          : std::vector<BlockStatic>{});
+                                       bx == 0 && by == 0
+                                           ? std::vector<BlockStatic>{{6, 3, 3, 5, 0}, {6, 3, 3, 2, 0}}
+                                           : std::vector<BlockStatic>{});
         harness.receiveBlocks(records);
 
         preparation = std::make_unique<TScreenEntryPreparation>(*harness.landscape, materials);
@@ -54,10 +56,16 @@ protected:
         range = TVisibleRange{0, -kCenter, -kCenter, 15 - kCenter - 1, 15 - kCenter - 1, 14, 14};
 
         TLandscape& landscape = *harness.landscape;
-        landscape.OnMapChanged = [this](TMapCell* ACell) { cellShown = RefreshCellEntries(buffer, *ACell, prepare()); };
+        landscape.OnMapChanged = [this](TMapCell* ACell) {
+            cellShown = RefreshCellEntries(buffer, *ACell, prepare());
+        };
         landscape.OnStaticDeleted = [this](TStaticItem* AStatic) { buffer.Delete(AStatic); };
-        landscape.OnStaticElevated = [this](TStaticItem* AStatic) { ElevateStaticEntry(buffer, *AStatic, prepare()); };
-        landscape.OnStaticHued = [this](TStaticItem* AStatic) { RefreshStaticEntry(buffer, *AStatic, prepare()); };
+        landscape.OnStaticElevated = [this](TStaticItem* AStatic) {
+            ElevateStaticEntry(buffer, *AStatic, prepare());
+        };
+        landscape.OnStaticHued = [this](TStaticItem* AStatic) {
+            RefreshStaticEntry(buffer, *AStatic, prepare());
+        };
         landscape.OnStaticInserted = [this](TStaticItem* AStatic) {
             InsertStaticEntry(buffer, *AStatic, range, kCenter, kCenter, prepare());
         };
@@ -91,7 +99,8 @@ protected:
         std::vector<std::string> names;
         PScreenEntry entry = nullptr;
         while (buffer.Iterate(entry))
-            if (entry->Item->X() == AX && entry->Item->Y() == AY) names.push_back(nameOf(entry->Item));
+            if (entry->Item->X() == AX && entry->Item->Y() == AY)
+                names.push_back(nameOf(entry->Item));
         return names;
     }
 
@@ -106,7 +115,8 @@ protected:
     PScreenEntry entryOf(const TWorldItem* AItem) const {
         PScreenEntry entry = nullptr;
         while (buffer.Iterate(entry))
-            if (entry->Item == AItem) return entry;
+            if (entry->Item == AItem)
+                return entry;
         return nullptr;
     }
 
@@ -206,7 +216,8 @@ TEST_F(LandscapeEventsTest, AnElevatedStaticSortsAfterItsEquals) {
     std::vector<const TWorldItem*> order;
     PScreenEntry entry = nullptr;
     while (buffer.Iterate(entry))
-        if (entry->Item == low || entry->Item == high) order.push_back(entry->Item);
+        if (entry->Item == low || entry->Item == high)
+            order.push_back(entry->Item);
     EXPECT_EQ(order, (std::vector<const TWorldItem*>{high, low}));
     EXPECT_EQ(prepared, std::vector<std::string>{"S 3,3,5"});
     EXPECT_EQ(entryOf(low)->ScreenRect, entryOf(high)->ScreenRect);

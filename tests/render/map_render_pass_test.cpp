@@ -1,6 +1,6 @@
+#include "render/map_gl_state.h"
 #include "render/map_render_pass.h"
 #include "render/map_view_geometry.h"
-#include "render/map_gl_state.h"
 
 #include "render/cpu_quad_hit_tester.h"
 #include "render/gl_texture.h"
@@ -37,8 +37,8 @@ std::ostream& operator<<(std::ostream& AStream, const Rgb& AColour) {
 }
 
 bool Near(const Rgb& AActual, const Rgb& AExpected, int ATolerance = 2) {
-    return std::abs(AActual.R - AExpected.R) <= ATolerance && std::abs(AActual.G - AExpected.G) <= ATolerance &&
-           std::abs(AActual.B - AExpected.B) <= ATolerance;
+    return std::abs(AActual.R - AExpected.R) <= ATolerance &&
+           std::abs(AActual.G - AExpected.G) <= ATolerance && std::abs(AActual.B - AExpected.B) <= ATolerance;
 }
 
 QImage Filled(int AWidth, int AHeight, QRgb AColour) {
@@ -63,8 +63,10 @@ class MapRenderPassTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SharedContext& gl = GLContext();
-        if (!gl.Missing.isEmpty()) GTEST_SKIP() << gl.Missing.toStdString();
-        if (!gl.Context->makeCurrent(gl.Surface)) GTEST_SKIP() << "cannot make the GL context current";
+        if (!gl.Missing.isEmpty())
+            GTEST_SKIP() << gl.Missing.toStdString();
+        if (!gl.Context->makeCurrent(gl.Surface))
+            GTEST_SKIP() << "cannot make the GL context current";
         Target = std::make_unique<QOpenGLFramebufferObject>(kView, kView);
         Target->bind();
         Factory.SetNonPowerOfTwo(ProbeNonPowerOfTwo(*gl.Context));
@@ -77,7 +79,8 @@ protected:
         for (TMaterial* material : Held)
             material->DelRef();
         Held.clear();
-        if (!GLContext().Missing.isEmpty()) return;
+        if (!GLContext().Missing.isEmpty())
+            return;
         Factory.DeletePendingTextures();
         Target.reset();
         GLContext().Context->doneCurrent();
@@ -94,8 +97,7 @@ protected:
         return material;
     }
 
-    template <class T>
-    T* Own(std::unique_ptr<T> AItem) {
+    template <class T> T* Own(std::unique_ptr<T> AItem) {
         T* item = AItem.get();
         Items.push_back(std::move(AItem));
         return item;
@@ -128,7 +130,8 @@ protected:
     // facing the viewer.
     PScreenEntry AddTerrain(TMapCell* ACell, TMaterial* ATexture, int ACX, int ACY, int AR = 24) {
         PScreenEntry entry = Buffer->Add(ACell);
-        entry->DrawQuad = {QPoint(ACX, ACY - AR), QPoint(ACX + AR, ACY), QPoint(ACX, ACY + AR), QPoint(ACX - AR, ACY)};
+        entry->DrawQuad = {QPoint(ACX, ACY - AR), QPoint(ACX + AR, ACY), QPoint(ACX, ACY + AR),
+                           QPoint(ACX - AR, ACY)};
         entry->ScreenRect = {ACX - AR, ACY - AR, ACX + AR, ACY + AR};
         entry->Normals = std::make_unique<TNormals>();
         for (TNormal& normal : entry->Normals->Corners)
@@ -149,7 +152,8 @@ protected:
             PScreenEntry entry = nullptr;
             if (i % 4 == 0) {
                 entry = AddTerrain(Cell(i % 3 == 0), material, x, y);
-                entry->Lines = {{{QPoint(x - 24, y), QPoint(x, y - 24)}, {QPoint(x, y - 24), QPoint(x + 24, y)},
+                entry->Lines = {{{QPoint(x - 24, y), QPoint(x, y - 24)},
+                                 {QPoint(x, y - 24), QPoint(x + 24, y)},
                                  {QPoint(x - 24, y), QPoint(x + 24, y)}}};
                 entry->LineWidths = {i % 8 ? 0.5f : 1.5f, 1, i % 3 ? 0 : 1.0f};
             } else {
@@ -204,7 +208,8 @@ protected:
     std::vector<TMaterial*> Held;
     std::vector<std::unique_ptr<TWorldItem>> Items;
     // After the items, so that it lets them go before they are destroyed.
-    std::unique_ptr<TScreenBuffer> Buffer = std::make_unique<TScreenBuffer>(std::make_unique<TCpuQuadHitTester>());
+    std::unique_ptr<TScreenBuffer> Buffer =
+        std::make_unique<TScreenBuffer>(std::make_unique<TCpuQuadHitTester>());
     TSimpleMaterial* White = nullptr;
     TSimpleMaterial* Red = nullptr;
     QImage Pixels;
@@ -259,9 +264,15 @@ TEST_P(MapRenderPixelTest, DrawsTheEntryInTheColourOfItsState) {
     const PixelRow& row = GetParam();
     PScreenEntry entry = nullptr;
     switch (row.ItemKind) {
-    case Kind::Static: entry = AddArt(Static(row.CanBeEdited), White, 40, 40); break;
-    case Kind::Virtual: entry = AddArt(Virtual(), White, 40, 40); break;
-    case Kind::Terrain: entry = AddTerrain(Cell(row.CanBeEdited), White, 62, 62); break;
+    case Kind::Static:
+        entry = AddArt(Static(row.CanBeEdited), White, 40, 40);
+        break;
+    case Kind::Virtual:
+        entry = AddArt(Virtual(), White, 40, 40);
+        break;
+    case Kind::Terrain:
+        entry = AddTerrain(Cell(row.CanBeEdited), White, 62, 62);
+        break;
     }
     entry->Highlighted = row.Highlighted;
     entry->Translucent = row.Translucent;
@@ -325,7 +336,8 @@ TEST_F(MapRenderPassTest, EachNormalLightsItsOwnCorner) {
         Frame(input, 0, 0, 0);
         const int litValue = At(nearCorner[lit].x(), nearCorner[lit].y()).R;
         for (size_t other = 0; other < 4; ++other) {
-            if (other == lit) continue;
+            if (other == lit)
+                continue;
             EXPECT_GT(litValue, At(nearCorner[other].x(), nearCorner[other].y()).R + 40) << other;
         }
     }
@@ -334,7 +346,8 @@ TEST_F(MapRenderPassTest, EachNormalLightsItsOwnCorner) {
 TEST_F(MapRenderPassTest, GridColoursFollowTheLineWidthsAndTheFlatView) {
     // A terrain cell with no picture, so that only its three horizontal grid lines are drawn.
     PScreenEntry entry = AddTerrain(Cell(), nullptr, 64, 64);
-    entry->Lines = {{{QPoint(10, 20), QPoint(110, 20)}, {QPoint(10, 60), QPoint(110, 60)},
+    entry->Lines = {{{QPoint(10, 20), QPoint(110, 20)},
+                     {QPoint(10, 60), QPoint(110, 60)},
                      {QPoint(10, 100), QPoint(110, 100)}}};
     entry->LineWidths = {0.5f, 4, 4};
     // The brightest pixel across a line at x = 60.
@@ -342,7 +355,8 @@ TEST_F(MapRenderPassTest, GridColoursFollowTheLineWidthsAndTheFlatView) {
         Rgb best{0, 0, 0};
         for (int y = AY - 3; y <= AY + 3; ++y) {
             const Rgb pixel = At(60, y);
-            if (pixel.R + pixel.G + pixel.B > best.R + best.G + best.B) best = pixel;
+            if (pixel.R + pixel.G + pixel.B > best.R + best.G + best.B)
+                best = pixel;
         }
         return best;
     };
@@ -364,7 +378,8 @@ TEST_F(MapRenderPassTest, GridColoursFollowTheLineWidthsAndTheFlatView) {
     // Two thin grey lines whatever the widths; no third line.
     for (const int line : {20, 60}) {
         const Rgb grey = across(line);
-        EXPECT_TRUE(grey.R > 20 && grey.R < 220 && grey.R == grey.G && grey.G == grey.B) << line << ": " << grey;
+        EXPECT_TRUE(grey.R > 20 && grey.R < 220 && grey.R == grey.G && grey.G == grey.B)
+            << line << ": " << grey;
     }
     EXPECT_TRUE(Near(across(100), {0, 0, 0})) << across(100);
 
@@ -375,7 +390,8 @@ TEST_F(MapRenderPassTest, GridColoursFollowTheLineWidthsAndTheFlatView) {
 
 TEST_F(MapRenderPassTest, StaticsHaveNoGrid) {
     PScreenEntry entry = AddArt(Static(), White, 200, 200);
-    entry->Lines = {{{QPoint(10, 60), QPoint(110, 60)}, {QPoint(10, 60), QPoint(110, 60)},
+    entry->Lines = {{{QPoint(10, 60), QPoint(110, 60)},
+                     {QPoint(10, 60), QPoint(110, 60)},
                      {QPoint(10, 60), QPoint(110, 60)}}};
     entry->LineWidths = {4, 4, 4};
     TMapRenderInput input;
@@ -471,8 +487,8 @@ TEST_F(MapRenderPassTest, CullingKeepsEntriesWithinTheMargin) {
         bool Culled;
     };
     // A 44 x 44 picture; the view is 128 x 128; 2 pixels of margin.
-    const Row rows[] = {{-44, 0, false}, {-46, 0, false}, {-47, 0, true}, {129, 0, false},
-                        {130, 0, true},  {0, 129, false}, {0, 130, true}, {0, -47, true}, {-100, -100, true}};
+    const Row rows[] = {{-44, 0, false}, {-46, 0, false}, {-47, 0, true}, {129, 0, false},   {130, 0, true},
+                        {0, 129, false}, {0, 130, true},  {0, -47, true}, {-100, -100, true}};
     for (const Row& row : rows) {
         SCOPED_TRACE(::testing::Message() << row.X << ", " << row.Y);
         Buffer->Clear();
@@ -503,7 +519,8 @@ TEST(MapRenderBounds, CoversQuadLabelAndDrawnGridLines) {
         TScreenEntry entry;
         entry.DrawQuad = {QPoint(10, 10), QPoint(54, 10), QPoint(54, 54), QPoint(10, 54)};
         entry.ScreenRect = row.Rect;
-        entry.Lines = {{{QPoint(0, 40), QPoint(20, 100)}, {QPoint(30, 30), QPoint(200, 30)},
+        entry.Lines = {{{QPoint(0, 40), QPoint(20, 100)},
+                        {QPoint(30, 30), QPoint(200, 30)},
                         {QPoint(-50, -50), QPoint(20, 20)}}};
         entry.LineWidths = row.Widths;
         EXPECT_EQ(EntryDrawBounds(entry, row.WithGrid), row.Expected);

@@ -45,7 +45,8 @@ protected:
             int position = -1;
             int i = 0;
             for (PScreenEntry entry = Buffer.Head(); entry; entry = entry->Next, ++i)
-                if (entry == Buffer.JumpPointers()[k]) position = i;
+                if (entry == Buffer.JumpPointers()[k])
+                    position = i;
             EXPECT_TRUE(position >= 0 || !Buffer.JumpPointers()[k])
                 << "pointer " << k << " is not in the list";
             positions.push_back(position);

@@ -282,7 +282,13 @@ const StaticRow kStatics[] = {
     {"Translucent", 7, 0, QSize(10, 10), false, {95, 134, 105, 144}, rectangle(95, 134, 10, 10), true},
     // The hit rectangle is 24 x 24 at the top, the marker drawn 12 pixels lower.
     {"LightSourceMarker", 9, 2, QSize(30, 30), true, {88, 92, 112, 116}, rectangle(88, 104, 24, 24), false},
-    {"LightSourceWithoutMarkers", 9, 2, QSize(30, 30), false, {85, 106, 115, 136}, rectangle(85, 106, 30, 30),
+    {"LightSourceWithoutMarkers",
+     9,
+     2,
+     QSize(30, 30),
+     false,
+     {85, 106, 115, 136},
+     rectangle(85, 106, 30, 30),
      false},
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "render/simple_material.h"
 #include "render/screen_entry_preparation.h"
+#include "render/simple_material.h"
 #include "world/static_item.h"
 
 #include <QImage>
@@ -25,7 +25,8 @@ public:
         return texturedTiles.count(ATile) ? get(0x10000 + ATile, 64, 64) : nullptr;
     }
     TMaterial* GetStaticMaterial(const TStaticItem& AStatic) override {
-        const auto size = staticSizes.count(AStatic.GetTileID()) ? staticSizes[AStatic.GetTileID()] : defaultStaticSize;
+        const auto size =
+            staticSizes.count(AStatic.GetTileID()) ? staticSizes[AStatic.GetTileID()] : defaultStaticSize;
         return get(0x4000 + AStatic.GetTileID(), size.width(), size.height());
     }
 

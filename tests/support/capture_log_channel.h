@@ -8,7 +8,8 @@
 // A log channel that keeps every message it is handed, shared with the test that installed it.
 class CaptureLogChannel : public TLogChannel {
 public:
-    explicit CaptureLogChannel(std::shared_ptr<std::vector<TLogMessage>> AMessages) : FMessages(std::move(AMessages)) {}
+    explicit CaptureLogChannel(std::shared_ptr<std::vector<TLogMessage>> AMessages)
+        : FMessages(std::move(AMessages)) {}
     void Deliver(const TLogMessage& AMessage) override { FMessages->push_back(AMessage); }
 
 private:

@@ -23,11 +23,21 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 
 } // namespace
 
-void AppendU8(QByteArray& ABytes, uint8_t AValue) { ABytes.append(static_cast<char>(AValue)); }
-void AppendU16(QByteArray& ABytes, uint16_t AValue) { appendLittleEndian(ABytes, AValue); }
-void AppendU32(QByteArray& ABytes, uint32_t AValue) { appendLittleEndian(ABytes, AValue); }
-void AppendI32(QByteArray& ABytes, int32_t AValue) { appendLittleEndian(ABytes, AValue); }
-void AppendU64(QByteArray& ABytes, uint64_t AValue) { appendLittleEndian(ABytes, AValue); }
+void AppendU8(QByteArray& ABytes, uint8_t AValue) {
+    ABytes.append(static_cast<char>(AValue));
+}
+void AppendU16(QByteArray& ABytes, uint16_t AValue) {
+    appendLittleEndian(ABytes, AValue);
+}
+void AppendU32(QByteArray& ABytes, uint32_t AValue) {
+    appendLittleEndian(ABytes, AValue);
+}
+void AppendI32(QByteArray& ABytes, int32_t AValue) {
+    appendLittleEndian(ABytes, AValue);
+}
+void AppendU64(QByteArray& ABytes, uint64_t AValue) {
+    appendLittleEndian(ABytes, AValue);
+}
 
 void AppendFixed(QByteArray& ABytes, const QByteArray& AText, int ALength) {
     const qsizetype kept = std::min<qsizetype>(AText.size(), ALength);
@@ -45,7 +55,9 @@ QByteArray PatternBytes(int ACount, uint8_t ASeed) {
     return bytes;
 }
 
-QByteArray Truncated(const QByteArray& ABytes, qsizetype ASize) { return ABytes.left(std::max<qsizetype>(ASize, 0)); }
+QByteArray Truncated(const QByteArray& ABytes, qsizetype ASize) {
+    return ABytes.left(std::max<qsizetype>(ASize, 0));
+}
 
 // ---- index files -------------------------------------------------------------------------------
 
@@ -82,7 +94,9 @@ int IndexedFiles::Add(const QByteArray& ARecord, int32_t AExtra) {
     return static_cast<int>(FEntries.size()) - 1;
 }
 
-int IndexedFiles::AddAbsent(int32_t AOffset, int32_t ASize, int32_t AExtra) { return AddRaw({AOffset, ASize, AExtra}); }
+int IndexedFiles::AddAbsent(int32_t AOffset, int32_t ASize, int32_t AExtra) {
+    return AddRaw({AOffset, ASize, AExtra});
+}
 
 int IndexedFiles::AddRaw(const IndexEntry& AEntry) {
     FEntries.push_back(AEntry);
@@ -130,7 +144,8 @@ void TiledataFile::SetStatic(int ANumber, const StaticTileRecord& ARecord) {
 }
 
 int64_t TiledataFile::LandOffset(int AId) {
-    return int64_t(AId / kTileGroupLength) * kLandGroupSize + 4 + int64_t(AId % kTileGroupLength) * kLandRecordSize;
+    return int64_t(AId / kTileGroupLength) * kLandGroupSize + 4 +
+           int64_t(AId % kTileGroupLength) * kLandRecordSize;
 }
 
 int64_t TiledataFile::StaticOffset(int ANumber) {
@@ -231,15 +246,16 @@ QByteArray LandArtBytes(const ArtPixels& APixels) {
     return bytes;
 }
 
-void AppendArtRun(QByteArray& ABytes, uint16_t AXOffset, uint16_t ARunLength, const std::vector<uint16_t>& AColors) {
+void AppendArtRun(QByteArray& ABytes, uint16_t AXOffset, uint16_t ARunLength,
+                  const std::vector<uint16_t>& AColors) {
     AppendU16(ABytes, AXOffset);
     AppendU16(ABytes, ARunLength);
     for (uint16_t color : AColors)
         AppendU16(ABytes, color);
 }
 
-QByteArray StaticArtRaw(uint32_t AHeader, int16_t AWidth, int16_t AHeight, const std::vector<uint16_t>& ATable,
-                        const QByteArray& ARowData) {
+QByteArray StaticArtRaw(uint32_t AHeader, int16_t AWidth, int16_t AHeight,
+                        const std::vector<uint16_t>& ATable, const QByteArray& ARowData) {
     QByteArray bytes;
     AppendU32(bytes, AHeader);
     AppendU16(bytes, static_cast<uint16_t>(AWidth));
@@ -250,7 +266,8 @@ QByteArray StaticArtRaw(uint32_t AHeader, int16_t AWidth, int16_t AHeight, const
     return bytes;
 }
 
-QByteArray StaticArtBytes(uint32_t AHeader, int16_t AWidth, int16_t AHeight, const std::vector<ArtRow>& ARows) {
+QByteArray StaticArtBytes(uint32_t AHeader, int16_t AWidth, int16_t AHeight,
+                          const std::vector<ArtRow>& ARows) {
     std::vector<uint16_t> table;
     QByteArray rows;
     for (const ArtRow& row : ARows) {
@@ -352,8 +369,12 @@ uint16_t SampleLandColor(int AId, int AX, int AY) {
     return static_cast<uint16_t>((((AId * 7 + AX) & 31) << 10) | ((AY & 31) << 5) | ((AX + AY + AId) & 31));
 }
 
-int SampleStaticWidth(int ANumber) { return 10 + 4 * ANumber; }
-int SampleStaticHeight(int ANumber) { return 20 + 2 * ANumber; }
+int SampleStaticWidth(int ANumber) {
+    return 10 + 4 * ANumber;
+}
+int SampleStaticHeight(int ANumber) {
+    return 20 + 2 * ANumber;
+}
 
 ArtPixels SampleStaticPicture(int ANumber) {
     return [ANumber](int AX, int AY) -> int32_t {
@@ -367,7 +388,9 @@ uint16_t SampleTextureColor(int AId, int AX, int AY) {
     return static_cast<uint16_t>((((AX + AId) & 31) << 10) | ((AY & 31) << 5) | ((AX ^ AY) & 31));
 }
 
-uint8_t SampleLightValue(int AId, int AX, int AY) { return static_cast<uint8_t>((AX * 5 + AY * 3 + AId) & 63); }
+uint8_t SampleLightValue(int AId, int AX, int AY) {
+    return static_cast<uint8_t>((AX * 5 + AY * 3 + AId) & 63);
+}
 
 std::vector<std::pair<QString, QByteArray>> SampleDataFiles() {
     IndexedFiles art;
@@ -413,7 +436,8 @@ std::vector<std::pair<QString, QByteArray>> SampleDataFiles() {
     textures.AddAbsent();
 
     IndexedFiles lights;
-    lights.Add(LightBytes(32, 16, [](int x, int y) { return SampleLightValue(0, x, y); }), LightExtra(32, 16));
+    lights.Add(LightBytes(32, 16, [](int x, int y) { return SampleLightValue(0, x, y); }),
+               LightExtra(32, 16));
     lights.Add(LightBytes(8, 8, [](int x, int y) { return SampleLightValue(1, x, y); }), LightExtra(8, 8));
 
     return {{kArtFile, art.Data()},
@@ -438,7 +462,8 @@ void DataFolder::PutDefaults() {
     Put(kTiledataFile, TiledataFile(1).Bytes());
     Put(kHuesFile, HuesFile::Numbered(1).Bytes());
     Put(kAnimdataFile, QByteArray(548, '\0'));
-    for (const char* name : {kArtFile, kArtIndexFile, kTexmapsFile, kTexIndexFile, kLightFile, kLightIndexFile})
+    for (const char* name :
+         {kArtFile, kArtIndexFile, kTexmapsFile, kTexIndexFile, kLightFile, kLightIndexFile})
         Put(name, QByteArray());
 }
 
@@ -447,9 +472,13 @@ void DataFolder::PutSample() {
         Put(name, bytes);
 }
 
-void DataFolder::Put(const QString& AName, const QByteArray& ABytes) { writeFile(FilePath(AName), ABytes); }
+void DataFolder::Put(const QString& AName, const QByteArray& ABytes) {
+    writeFile(FilePath(AName), ABytes);
+}
 
-void DataFolder::Drop(const QString& AName) { QFile::remove(FilePath(AName)); }
+void DataFolder::Drop(const QString& AName) {
+    QFile::remove(FilePath(AName));
+}
 
 void DataFolder::Truncate(const QString& AName, qint64 ASize) {
     if (!QFile::resize(FilePath(AName), ASize))

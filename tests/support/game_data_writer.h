@@ -203,13 +203,15 @@ struct ArtRun {
 using ArtRow = std::vector<ArtRun>;
 
 // Appends XOffset, RunLength and the colours, as they are: RunLength need not match the colours.
-void AppendArtRun(QByteArray& ABytes, uint16_t AXOffset, uint16_t ARunLength, const std::vector<uint16_t>& AColors);
+void AppendArtRun(QByteArray& ABytes, uint16_t AXOffset, uint16_t ARunLength,
+                  const std::vector<uint16_t>& AColors);
 // A static entry: Header, Width, Height, a row table, then the rows in order, each ended by (0, 0).
 // Rows beyond ARows are not written (their table words name the end of the data).
-QByteArray StaticArtBytes(uint32_t AHeader, int16_t AWidth, int16_t AHeight, const std::vector<ArtRow>& ARows);
+QByteArray StaticArtBytes(uint32_t AHeader, int16_t AWidth, int16_t AHeight,
+                          const std::vector<ArtRow>& ARows);
 // A static entry from its parts as they are: any table words, any row data.
-QByteArray StaticArtRaw(uint32_t AHeader, int16_t AWidth, int16_t AHeight, const std::vector<uint16_t>& ATable,
-                        const QByteArray& ARowData);
+QByteArray StaticArtRaw(uint32_t AHeader, int16_t AWidth, int16_t AHeight,
+                        const std::vector<uint16_t>& ATable, const QByteArray& ARowData);
 // The static entry of a picture in its canonical form: each row's runs are the maximal spans of
 // covered pixels, XOffset counting from the end of the previous run.
 QByteArray StaticArtFromPicture(uint32_t AHeader, int AWidth, int AHeight, const ArtPixels& APixels);
@@ -306,7 +308,7 @@ inline const char* const kTexmapsFile = "texmaps.mul";
 inline const char* const kTexIndexFile = "texidx.mul";
 inline const char* const kLightFile = "light.mul";
 inline const char* const kLightIndexFile = "lightidx.mul";
-inline const std::array<const char*, 9> kDataFiles = {kArtFile,     kArtIndexFile, kHuesFile,
+inline const std::array<const char*, 9> kDataFiles = {kArtFile,      kArtIndexFile, kHuesFile,
                                                       kTiledataFile, kAnimdataFile, kTexmapsFile,
                                                       kTexIndexFile, kLightFile,    kLightIndexFile};
 

@@ -24,8 +24,8 @@ public:
 
 protected:
     std::unique_ptr<TMulBlock> GetData(int32_t AID, const TGenericIndex& AIndex) override {
-        auto record =
-            std::make_unique<TRawRecord>(AIndex.IsPresent() ? ReadDataBytes(AIndex.Offset, AIndex.Size) : QByteArray());
+        auto record = std::make_unique<TRawRecord>(
+            AIndex.IsPresent() ? ReadDataBytes(AIndex.Offset, AIndex.Size) : QByteArray());
         record->ID = AID;
         return record;
     }

@@ -14,7 +14,8 @@ namespace {
 
 // A fixed mix of the inputs: the generated world depends on nothing else.
 uint32_t mix(uint32_t AX, uint32_t AY, uint32_t ASeed, uint32_t ASalt) {
-    uint64_t value = (uint64_t(AX) << 32 | AY) ^ (uint64_t(ASeed) * 0x9E3779B97F4A7C15ull) ^ (uint64_t(ASalt) << 56);
+    uint64_t value =
+        (uint64_t(AX) << 32 | AY) ^ (uint64_t(ASeed) * 0x9E3779B97F4A7C15ull) ^ (uint64_t(ASalt) << 56);
     value ^= value >> 33;
     value *= 0xFF51AFD7ED558CCDull;
     value ^= value >> 33;
@@ -138,8 +139,12 @@ QByteArray TestWorld::Apply(uint8_t AId, const QByteArray& APayload) {
     if (found == BlockStatics(identity.X / 8, identity.Y / 8).end())
         return {};
     switch (AId) {
-    case 0x08: BlockStatics(identity.X / 8, identity.Y / 8).erase(found); return APayload;
-    case 0x09: found->Z = s8At(APayload, 9); return APayload;
+    case 0x08:
+        BlockStatics(identity.X / 8, identity.Y / 8).erase(found);
+        return APayload;
+    case 0x09:
+        found->Z = s8At(APayload, 9);
+        return APayload;
     case 0x0A: {
         Static moved = *found;
         BlockStatics(identity.X / 8, identity.Y / 8).erase(found);
@@ -148,12 +153,17 @@ QByteArray TestWorld::Apply(uint8_t AId, const QByteArray& APayload) {
         BlockStatics(moved.X / 8, moved.Y / 8).push_back(moved);
         return APayload;
     }
-    case 0x0B: found->Hue = u16At(APayload, 9); return APayload;
-    default: return {};
+    case 0x0B:
+        found->Hue = u16At(APayload, 9);
+        return APayload;
+    default:
+        return {};
     }
 }
 
-QByteArray ServerPacket::U8(uint8_t AValue) { return QByteArray(1, char(AValue)); }
+QByteArray ServerPacket::U8(uint8_t AValue) {
+    return QByteArray(1, char(AValue));
+}
 
 QByteArray ServerPacket::U16(uint16_t AValue) {
     QByteArray bytes;
@@ -168,19 +178,25 @@ QByteArray ServerPacket::U32(uint32_t AValue) {
     return bytes;
 }
 
-QByteArray ServerPacket::StringNull(const QString& AText) { return AText.toUtf8() + QByteArray(1, '\0'); }
+QByteArray ServerPacket::StringNull(const QString& AText) {
+    return AText.toUtf8() + QByteArray(1, '\0');
+}
 
 QByteArray ServerPacket::Variable(uint8_t AId, const QByteArray& APayload) {
     return VariablePacket(AId, APayload);
 }
 
-QByteArray ServerPacket::Fixed(uint8_t AId, const QByteArray& APayload) { return U8(AId) + APayload; }
+QByteArray ServerPacket::Fixed(uint8_t AId, const QByteArray& APayload) {
+    return U8(AId) + APayload;
+}
 
 QByteArray ServerPacket::ProtocolVersion(uint32_t AVersion) {
     return Variable(0x02, U8(0x01) + U32(AVersion));
 }
 
-QByteArray ServerPacket::LoginRefused(uint8_t AResult) { return Variable(0x02, U8(0x03) + U8(AResult)); }
+QByteArray ServerPacket::LoginRefused(uint8_t AResult) {
+    return Variable(0x02, U8(0x03) + U8(AResult));
+}
 
 QByteArray ServerPacket::LoginAccepted(uint8_t AAccessLevel, uint16_t AWidth, uint16_t AHeight,
                                        const std::vector<std::array<uint16_t, 4>>& AWriteAreas) {
@@ -199,7 +215,9 @@ QByteArray ServerPacket::ServerState(uint8_t AState, const QString& AText) {
     return Variable(0x02, payload);
 }
 
-QByteArray TestMapServer::Packet::Payload() const { return Bytes.mid(ClientPacketLength(Id) == 0 ? 5 : 1); }
+QByteArray TestMapServer::Packet::Payload() const {
+    return Bytes.mid(ClientPacketLength(Id) == 0 ? 5 : 1);
+}
 
 int TestMapServer::Packet::SubId() const {
     if (Id != 0x02 && Id != 0x03 && Id != 0x0C)
@@ -251,13 +269,21 @@ TestMapServer::~TestMapServer() {
         }
 }
 
-bool TestMapServer::Listen(uint16_t APort) { return FServer->listen(QHostAddress::LocalHost, APort); }
+bool TestMapServer::Listen(uint16_t APort) {
+    return FServer->listen(QHostAddress::LocalHost, APort);
+}
 
-uint16_t TestMapServer::Port() const { return FServer->serverPort(); }
+uint16_t TestMapServer::Port() const {
+    return FServer->serverPort();
+}
 
-void TestMapServer::StopListening() { FServer->close(); }
+void TestMapServer::StopListening() {
+    FServer->close();
+}
 
-void TestMapServer::SetHandler(uint8_t AId, Handler AHandler) { FHandlers[AId] = std::move(AHandler); }
+void TestMapServer::SetHandler(uint8_t AId, Handler AHandler) {
+    FHandlers[AId] = std::move(AHandler);
+}
 
 bool TestMapServer::HasClient() const {
     const Connection* connection = Newest();
@@ -292,7 +318,9 @@ void TestMapServer::CloseConnection() {
         connection->Socket->disconnectFromHost();
 }
 
-std::vector<TestMapServer::Packet> TestMapServer::TakeReceived() { return std::exchange(FReceived, {}); }
+std::vector<TestMapServer::Packet> TestMapServer::TakeReceived() {
+    return std::exchange(FReceived, {});
+}
 
 int TestMapServer::CountReceived(uint8_t AId, int ASubId) const {
     int count = 0;

@@ -63,7 +63,7 @@ private:
 
     uint16_t FWidth;
     uint16_t FHeight;
-    std::vector<Cell> FCells; // row by row in cells
+    std::vector<Cell> FCells;                  // row by row in cells
     std::vector<std::vector<Static>> FStatics; // per block, row by row in blocks
 };
 

@@ -57,7 +57,8 @@ public:
     }
     void CreateWindows() override {
         RecordingFrontEnd::CreateWindows();
-        session = std::make_unique<TSessionWindows>(TSessionWindowOptions{appDir.path(), configDir.path(), 7});
+        session =
+            std::make_unique<TSessionWindows>(TSessionWindowOptions{appDir.path(), configDir.path(), 7});
     }
     void ShowMainWindow() override { RecordingFrontEnd::ShowMainWindow(); }
     QObject* MainWindow() const override { return session ? session->MainWindow() : nullptr; }
@@ -72,7 +73,9 @@ public:
     std::unique_ptr<TSessionWindows> session;
 };
 
-bool waitFor(const std::function<bool()>& ACondition) { return QTest::qWaitFor(ACondition, 15000); }
+bool waitFor(const std::function<bool()>& ACondition) {
+    return QTest::qWaitFor(ACondition, 15000);
+}
 
 bool near(QRgb AActual, uint32_t AExpected, int ATolerance) {
     return std::abs(qRed(AActual) - int((AExpected >> 16) & 0xFF)) <= ATolerance &&
@@ -184,7 +187,8 @@ protected:
             window->MapToScreen(x, y, sx, sy);
             sy += kHalfCell - 4 * cell.Z;
             const QRgb pixel = frame.pixel(int(sx * ratio), int(sy * ratio));
-            const uint32_t expected = Color16ToRGB(SyntheticGameData::SampleLandColor(cell.TileID, kHalfCell, kHalfCell));
+            const uint32_t expected =
+                Color16ToRGB(SyntheticGameData::SampleLandColor(cell.TileID, kHalfCell, kHalfCell));
             if (near(pixel, expected, 12))
                 ++matches;
             else if (AReport)

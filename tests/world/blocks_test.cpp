@@ -251,8 +251,8 @@ TEST(SeperatedStaticBlock, RebuildNumbersAndSortsAFullBlock) {
     // Three statics per cell, cells visited backwards so that packet order is not cell order.
     for (int cell = 63; cell >= 0; --cell)
         for (int k = 0; k < 3; ++k)
-            records.push_back({uint16_t(k == 2 ? 40 : k + 1 + (cell % 3 == 0)), uint8_t(cell % 8), uint8_t(cell / 8),
-                               int8_t((cell * 7 + k * 5) % 11 - 5), 0});
+            records.push_back({uint16_t(k == 2 ? 40 : k + 1 + (cell % 3 == 0)), uint8_t(cell % 8),
+                               uint8_t(cell / 8), int8_t((cell * 7 + k * 5) % 11 - 5), 0});
     const QByteArray bytes = BlockStaticBytes(records);
     Stream stream(bytes);
     TSeperatedStaticBlock block(&stream.data, TGenericIndex(0, int32_t(bytes.size()), 0), 1, 1,

@@ -83,21 +83,29 @@ TEST(CacheManager, AccessSequences) {
         TEvents events;
         {
             TCacheManager<TTracked> cache(row.size, "TTracked");
-            cache.OnRemoveObject = [&](TTracked* AObject) { events.push_back("n" + std::to_string(AObject->key)); };
+            cache.OnRemoveObject = [&](TTracked* AObject) {
+                events.push_back("n" + std::to_string(AObject->key));
+            };
             std::istringstream operations(row.operations);
             std::string operation;
             while (operations >> operation) {
                 const int32_t value = std::stoi(operation.substr(1));
                 TTracked* found = nullptr;
                 switch (operation[0]) {
-                case 'S': cache.Store(value, tracked(value, &events)); break;
+                case 'S':
+                    cache.Store(value, tracked(value, &events));
+                    break;
                 case 'L':
                     if (cache.Lookup(value, found)) {
                         EXPECT_EQ(found->key, value) << row.name;
                     }
                     break;
-                case 'R': cache.RemoveKey(value); break;
-                case 'G': cache.Grow(value); break;
+                case 'R':
+                    cache.RemoveKey(value);
+                    break;
+                case 'G':
+                    cache.Grow(value);
+                    break;
                 }
             }
             EXPECT_EQ(chain(cache), row.chain) << row.name;
@@ -204,14 +212,18 @@ TEST(CacheManager, DestroyDiscardsEveryHeldObjectWithNotification) {
         TCacheManager<TTracked> cache(4, "TTracked");
         for (int32_t key : {1, 2, 3})
             cache.Store(key, tracked(key, &events));
-        cache.OnRemoveObject = [&](TTracked* AObject) { events.push_back("n" + std::to_string(AObject->key)); };
+        cache.OnRemoveObject = [&](TTracked* AObject) {
+            events.push_back("n" + std::to_string(AObject->key));
+        };
     }
     EXPECT_EQ(joined(events), "n3 f3 n2 f2 n1 f1") << "in chain order";
 
     events.clear();
     {
         TCacheManager<TTracked> cache(2, "TTracked");
-        cache.OnRemoveObject = [&](TTracked* AObject) { events.push_back("n" + std::to_string(AObject->key)); };
+        cache.OnRemoveObject = [&](TTracked* AObject) {
+            events.push_back("n" + std::to_string(AObject->key));
+        };
         cache.Store(1, tracked(1, &events));
         cache.OnRemoveObject = nullptr; // as the landscape does before it frees its cache
     }

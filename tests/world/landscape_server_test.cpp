@@ -6,8 +6,8 @@
 #include "net/tcp_client_component.h"
 #include "platform/message_dialog.h"
 #include "platform/program_end.h"
-#include "support/recording_front_end.h"
 #include "support/global_test_state.h"
+#include "support/recording_front_end.h"
 #include "support/test_map_server.h"
 #include "world/map_cell.h"
 

@@ -44,10 +44,18 @@ struct ItemShape {
 std::unique_ptr<TWorldItem> makeItem(const ItemShape& shape) {
     std::unique_ptr<TWorldItem> item;
     switch (shape.kind) {
-    case Kind::Cell: item = std::make_unique<TMapCell>(); break;
-    case Kind::Static: item = std::make_unique<TStaticItem>(); break;
-    case Kind::Ghost: item = std::make_unique<TGhostTile>(); break;
-    case Kind::Virtual: item = std::make_unique<TVirtualTile>(); break;
+    case Kind::Cell:
+        item = std::make_unique<TMapCell>();
+        break;
+    case Kind::Static:
+        item = std::make_unique<TStaticItem>();
+        break;
+    case Kind::Ghost:
+        item = std::make_unique<TGhostTile>();
+        break;
+    case Kind::Virtual:
+        item = std::make_unique<TVirtualTile>();
+        break;
     }
     item->SetX(shape.x);
     item->SetY(shape.y);
@@ -56,7 +64,9 @@ std::unique_ptr<TWorldItem> makeItem(const ItemShape& shape) {
     return item;
 }
 
-int sign(int32_t value) { return (value > 0) - (value < 0); }
+int sign(int32_t value) {
+    return (value > 0) - (value < 0);
+}
 
 struct CompareRow {
     const char* name;
@@ -76,7 +86,10 @@ const CompareRow kCompareRows[] = {
     {"cell before virtual", {Kind::Cell, 5, 5, 10, 100}, {Kind::Virtual, 5, 5, 10, -100}, -1},
     {"static and virtual by solver", {Kind::Static, 5, 5, 10, 2}, {Kind::Virtual, 5, 5, 10, 1}, 1},
     {"ghost and static by solver", {Kind::Ghost, 5, 5, 10, 0}, {Kind::Static, 5, 5, 10, 1}, -1},
-    {"preview solver against a negative one", {Kind::Ghost, 5, 5, 10, INT32_MAX}, {Kind::Static, 5, 5, 10, -5}, 1},
+    {"preview solver against a negative one",
+     {Kind::Ghost, 5, 5, 10, INT32_MAX},
+     {Kind::Static, 5, 5, 10, -5},
+     1},
     {"solver extremes", {Kind::Static, 5, 5, 10, INT32_MIN}, {Kind::Static, 5, 5, 10, INT32_MAX}, -1},
     {"cells by solver", {Kind::Cell, 5, 5, 10, 3}, {Kind::Cell, 5, 5, 10, 3}, 0},
     {"equal statics", {Kind::Static, 5, 5, 10, 7}, {Kind::Static, 5, 5, 10, 7}, 0},

@@ -18,9 +18,11 @@ bool DeliverReportingExceptions(const std::function<bool()>& ADeliver) {
     try {
         return ADeliver();
     } catch (const std::exception& e) {
-        ShowMessageDialog(TMessageKind::Error, QCoreApplication::applicationName(), QString::fromUtf8(e.what()));
+        ShowMessageDialog(TMessageKind::Error, QCoreApplication::applicationName(),
+                          QString::fromUtf8(e.what()));
     } catch (...) {
-        ShowMessageDialog(TMessageKind::Error, QCoreApplication::applicationName(), QStringLiteral("Unknown exception"));
+        ShowMessageDialog(TMessageKind::Error, QCoreApplication::applicationName(),
+                          QStringLiteral("Unknown exception"));
     }
     return false;
 }

@@ -56,7 +56,8 @@ public:
     using QProxyStyle::QProxyStyle;
     int styleHint(StyleHint AHint, const QStyleOption* AOption, const QWidget* AWidget,
                   QStyleHintReturn* AReturn) const override {
-        if (AHint == SH_LineEdit_PasswordCharacter) return '*';
+        if (AHint == SH_LineEdit_PasswordCharacter)
+            return '*';
         return QProxyStyle::styleHint(AHint, AOption, AWidget, AReturn);
     }
 };
@@ -94,13 +95,15 @@ TfrmLogin::TfrmLogin(QWidget* AParent, std::function<void(QObject* ASender)> ACh
     : QDialog(AParent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowCloseButtonHint),
       FCheckClose(std::move(ACheckClose)), FConfigDir(AConfigDir.isEmpty() ? UserConfigDir() : AConfigDir) {
-    if (!FConfigDir.endsWith(QLatin1Char('/'))) FConfigDir += QLatin1Char('/');
+    if (!FConfigDir.endsWith(QLatin1Char('/')))
+        FConfigDir += QLatin1Char('/');
 
     InputQuery = [this](const QString& ACaption, const QString& APrompt, QString& AValue) {
         TModalLoopGuard guard;
         bool ok = false;
         const QString text = QInputDialog::getText(this, ACaption, APrompt, QLineEdit::Normal, AValue, &ok);
-        if (ok) AValue = text;
+        if (ok)
+            AValue = text;
         return ok;
     };
     SelectDirectory = [this](const QString& AStartDir) {
@@ -275,7 +278,8 @@ void TfrmLogin::FormCreate() {
         for (const QString& file : files) {
             const QString name = file.chopped(kProfileSuffix.size());
             cbProfile->addItem(name);
-            if (selected < 0 && !name.isEmpty() && name == last) selected = cbProfile->count() - 1;
+            if (selected < 0 && !name.isEmpty() && name == last)
+                selected = cbProfile->count() - 1;
         }
         // Filling the list made the first item current; nothing is selected unless Last names one.
         cbProfile->setCurrentIndex(selected);
@@ -289,7 +293,8 @@ void TfrmLogin::FormCreate() {
 
 void TfrmLogin::showEvent(QShowEvent* AEvent) {
     QDialog::showEvent(AEvent);
-    if (!AEvent->spontaneous()) FormShow();
+    if (!AEvent->spontaneous())
+        FormShow();
 }
 
 void TfrmLogin::FormShow() {
@@ -303,7 +308,8 @@ void TfrmLogin::done(int AResult) {
 
 void TfrmLogin::FormClose(int AResult) {
     // Cancel, Esc, reject() and the window's close button all end here; none sends a closeEvent.
-    if (AResult != QDialog::Accepted && FCheckClose) FCheckClose(this);
+    if (AResult != QDialog::Accepted && FCheckClose)
+        FCheckClose(this);
 }
 
 QString TfrmLogin::SettingsFileName() const {
@@ -342,11 +348,13 @@ void TfrmLogin::ReportWriteFailure(const QString& AFileName) {
 }
 
 void TfrmLogin::cbProfileChange(bool AFromUser) {
-    if (cbProfile->currentIndex() < 0) return;
+    if (cbProfile->currentIndex() < 0)
+        return;
     TIniFile profile;
     profile.LoadFromFile(ProfileFileName(cbProfile->currentText()));
     ReadFields(profile, QString());
-    if (AFromUser) edPassword->setFocus();
+    if (AFromUser)
+        edPassword->setFocus();
 }
 
 void TfrmLogin::btnSaveProfileClick() {
@@ -381,7 +389,8 @@ void TfrmLogin::btnSaveProfileClick() {
 
 void TfrmLogin::btnDeleteProfileClick() {
     const int index = cbProfile->currentIndex();
-    if (index < 0) return;
+    if (index < 0)
+        return;
     QFile file(ProfileFileName(cbProfile->itemText(index)));
     // A file that is already gone leaves only the list entry to remove.
     if (file.exists() && !file.remove()) {
@@ -397,9 +406,11 @@ void TfrmLogin::btnDeleteProfileClick() {
 }
 
 void TfrmLogin::btnBrowseDataClick() {
-    if (!SelectDirectory) return;
+    if (!SelectDirectory)
+        return;
     const QString dir = SelectDirectory(edData->text());
-    if (!dir.isEmpty()) edData->setText(dir);
+    if (!dir.isEmpty())
+        edData->setText(dir);
 }
 
 void TfrmLogin::btnCancelClick() {
@@ -415,10 +426,12 @@ void TfrmLogin::btnOKClick() {
                          cbProfile->currentIndex() >= 0 ? UTF8ToCP1251(cbProfile->currentText())
                                                         : QByteArray());
     // The settings only spare the user typing; failing to keep them must not stop the login.
-    if (!settings.SaveToFile(settingsFile)) ReportWriteFailure(settingsFile);
+    if (!settings.SaveToFile(settingsFile))
+        ReportWriteFailure(settingsFile);
 
     QString dir = edData->text();
-    if (!dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
     for (const char* file : kDataFiles) {
         if (FindFile(dir, QLatin1String(file)).isEmpty()) {
             ShowMessageDialog(TMessageKind::Warning, QStringLiteral("Неверный путь"),

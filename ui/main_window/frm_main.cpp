@@ -2,11 +2,11 @@
 
 #include "gamedata/game_resource_manager.h"
 #include "net/client_packets.h"
+#include "net/packet_handler_registration.h"
 #include "platform/logger.h"
 #include "platform/message_dialog.h"
 #include "platform/user_config_dir.h"
 #include "platform/wall_clock.h"
-#include "net/packet_handler_registration.h"
 #include "ui/map_view/game_window_view.h"
 #include "ui/map_view/map_view.h"
 #include "world/landscape.h"
@@ -38,7 +38,8 @@ const QString kLocationsFile = QStringLiteral("Locations.xml");
 const QString kRandomPresetsFile = QStringLiteral("RandomPresets.xml");
 
 QString withSeparator(QString ADir) {
-    if (!ADir.isEmpty() && !ADir.endsWith(QLatin1Char('/'))) ADir += QLatin1Char('/');
+    if (!ADir.isEmpty() && !ADir.endsWith(QLatin1Char('/')))
+        ADir += QLatin1Char('/');
     return ADir;
 }
 
@@ -67,7 +68,8 @@ TfrmMain::TfrmMain(const TfrmMainContext& AContext, QWidget* AParent)
       FCheckClose(AContext.CheckClose), FAccessLevel(AContext.AccessLevel), FUsername(AContext.Username),
       FGameResources(AContext.GameResources), FResources(AContext.Resources),
       XMLPropStorage1(std::make_unique<TPropStorage>(QString::fromLatin1(kSettingsRootPath))) {
-    if (!AContext.Landscape) throw std::invalid_argument("the main window needs the landscape of the login");
+    if (!AContext.Landscape)
+        throw std::invalid_argument("the main window needs the landscape of the login");
     CreateComponents(this);
     ListStoredProperties();
 
@@ -154,13 +156,16 @@ void TfrmMain::FormCreate(const TfrmMainContext& AContext) {
 
 template <class TRead> void TfrmMain::ForEachListFile(const QString& AFileName, TRead ARead) const {
     QStringList places{FAppDir + AFileName, FConfigDir + AFileName};
-    if (FGameResources) places << FGameResources->GetFilePath(AFileName);
+    if (FGameResources)
+        places << FGameResources->GetFilePath(AFileName);
     for (const QString& place : places)
-        if (QFile::exists(place)) ARead(place);
+        if (QFile::exists(place))
+            ARead(place);
 }
 
 void TfrmMain::LoadImages() {
-    if (FResources) FMapView->LoadImages(*FResources);
+    if (FResources)
+        FMapView->LoadImages(*FResources);
 }
 
 TfrmMain::~TfrmMain() {
@@ -194,18 +199,21 @@ void TfrmMain::setVisible(bool AVisible) {
 
 void TfrmMain::showEvent(QShowEvent* AEvent) {
     QMainWindow::showEvent(AEvent);
-    if (!AEvent->spontaneous()) FormShow();
+    if (!AEvent->spontaneous())
+        FormShow();
 }
 
 void TfrmMain::changeEvent(QEvent* AEvent) {
     QMainWindow::changeEvent(AEvent);
-    if (AEvent->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+    if (AEvent->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
 }
 
 void TfrmMain::closeEvent(QCloseEvent* AEvent) {
     FormClose();
     AEvent->accept();
-    if (FCheckClose) FCheckClose(this);
+    if (FCheckClose)
+        FCheckClose(this);
 }
 
 void TfrmMain::FormShow() {
@@ -214,11 +222,13 @@ void TfrmMain::FormShow() {
 }
 
 void TfrmMain::FormActivate() {
-    if (oglGameWindow->underMouse()) oglGameWindowMouseEnter();
+    if (oglGameWindow->underMouse())
+        oglGameWindowMouseEnter();
 }
 
 void TfrmMain::FormClose() {
-    if (!XMLPropStorage1->Restored()) return;
+    if (!XMLPropStorage1->Restored())
+        return;
     CollectStoredProperties();
     if (!XMLPropStorage1->Save()) {
         Logger().Send(LogClasses({0}), QStringLiteral("Settings not saved: ") + XMLPropStorage1->LastError());
@@ -236,7 +246,8 @@ void TfrmMain::SetViewPosition(uint16_t AX, uint16_t AY) {
     edX->setValue(AX);
     FY = AY;
     edY->setValue(AY);
-    if (FSend) FSend(std::make_unique<TUpdateClientPosPacket>(AX, AY));
+    if (FSend)
+        FSend(std::make_unique<TUpdateClientPosPacket>(AX, AY));
     MarkScreenStale();
     // The radar window draws the view marker; it repaints here once it exists.
 }
@@ -343,10 +354,12 @@ void TfrmMain::OnClientHandlingPacket(TEnhancedMemoryStream&) {
 
 void TfrmMain::tbLightlevelChange() {
     TLightManagerStandIn* lightManager = FMapView ? FMapView->LightManager() : nullptr;
-    if (!lightManager) return;
+    if (!lightManager)
+        return;
     const bool wasUnlit = lightManager->LightLevel == 0;
     lightManager->SetLightLevel(uint8_t(ToolWindowControls.tbLightlevel->value()));
-    if (wasUnlit) MarkFilterStale();
+    if (wasUnlit)
+        MarkFilterStale();
     acLightlevel->setData(int(lightManager->LightLevel));
     RequestRepaint();
 }
@@ -360,24 +373,30 @@ void TfrmMain::mnuExitClick() {
 }
 
 void TfrmMain::mnuDisconnectClick() {
-    if (FDisconnect) FDisconnect();
+    if (FDisconnect)
+        FDisconnect();
 }
 
 void TfrmMain::oglGameWindowInitialize() {
-    if (FMapView) FMapView->Initialize();
+    if (FMapView)
+        FMapView->Initialize();
 }
 
 void TfrmMain::oglGameWindowPaint() {
-    if (FMapView) FMapView->Paint();
+    if (FMapView)
+        FMapView->Paint();
 }
 
 void TfrmMain::oglGameWindowResize() {
-    if (FMapView) FMapView->Resize();
+    if (FMapView)
+        FMapView->Resize();
 }
 
 void TfrmMain::oglGameWindowMouseEnter() {
-    if (isActiveWindow()) oglGameWindow->setFocus();
-    if (TOverlayStandIn* overlay = FMapView ? FMapView->OverlayUI() : nullptr) overlay->Visible = true;
+    if (isActiveWindow())
+        oglGameWindow->setFocus();
+    if (TOverlayStandIn* overlay = FMapView ? FMapView->OverlayUI() : nullptr)
+        overlay->Visible = true;
     // The filter window hides here once it exists.
     oglGameWindow->update();
 }

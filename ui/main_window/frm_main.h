@@ -146,7 +146,6 @@ public:
     const TBitSet& LightSourceTiles() const { return FLightSourceTiles; }
     std::mt19937& Random() { return FRandom; }
 
-
 protected:
     // The first show restores the stored settings before the window appears and FormShow runs.
     void setVisible(bool AVisible) override;

@@ -51,7 +51,8 @@ public:
 protected:
     void actionEvent(QActionEvent* AEvent) override {
         QToolButton::actionEvent(AEvent);
-        if (!FHint.isEmpty()) setToolTip(FHint);
+        if (!FHint.isEmpty())
+            setToolTip(FHint);
     }
 
 private:
@@ -66,7 +67,8 @@ QAction* makeAction(QObject* AParent, const char* AName, const QString& ACaption
         action->setToolTip(AHint);
         action->setStatusTip(AHint);
     }
-    if (!AShortcut.isEmpty()) action->setShortcut(AShortcut);
+    if (!AShortcut.isEmpty())
+        action->setShortcut(AShortcut);
     return action;
 }
 
@@ -282,7 +284,8 @@ void TfrmMainComponents::CreateToolBar(QMainWindow* AForm) {
             b->setDefaultAction(AAction);
         else
             b->setText(AHint);
-        if (!AHint.isEmpty()) b->setToolTip(AHint);
+        if (!AHint.isEmpty())
+            b->setToolTip(AHint);
         tbMain->addWidget(b);
         return b;
     };
@@ -295,7 +298,8 @@ void TfrmMainComponents::CreateToolBar(QMainWindow* AForm) {
     tbDisconnect = button("tbDisconnect", nullptr, QStringLiteral("Disconnect"));
     // A hidden button of a tool bar is hidden through the tool bar's action for it.
     for (QAction* action : tbMain->actions())
-        if (tbMain->widgetForAction(action) == tbDisconnect) action->setVisible(false);
+        if (tbMain->widgetForAction(action) == tbDisconnect)
+            action->setVisible(false);
     tbMain->addSeparator();
     tbSelect = button("tbSelect", acSelect, QStringLiteral("Выбор тайлов"));
     tbDrawTile = button("tbDrawTile", acDraw, QStringLiteral("Рисование тайлов"));

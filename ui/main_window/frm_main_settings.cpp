@@ -19,18 +19,25 @@ const QString kMaximized = QStringLiteral("wsMaximized");
 const QString kFullScreen = QStringLiteral("wsFullScreen");
 
 QString windowStateName(Qt::WindowStates AState) {
-    if (AState & Qt::WindowMinimized) return kMinimized;
-    if (AState & Qt::WindowFullScreen) return kFullScreen;
-    if (AState & Qt::WindowMaximized) return kMaximized;
+    if (AState & Qt::WindowMinimized)
+        return kMinimized;
+    if (AState & Qt::WindowFullScreen)
+        return kFullScreen;
+    if (AState & Qt::WindowMaximized)
+        return kMaximized;
     return kNormal;
 }
 
 // An unknown name keeps the state of the layout.
 Qt::WindowStates windowStateOf(const QString& AName, Qt::WindowStates ADefault) {
-    if (AName == kNormal) return Qt::WindowNoState;
-    if (AName == kMinimized) return Qt::WindowMinimized;
-    if (AName == kMaximized) return Qt::WindowMaximized;
-    if (AName == kFullScreen) return Qt::WindowFullScreen;
+    if (AName == kNormal)
+        return Qt::WindowNoState;
+    if (AName == kMinimized)
+        return Qt::WindowMinimized;
+    if (AName == kMaximized)
+        return Qt::WindowMaximized;
+    if (AName == kFullScreen)
+        return Qt::WindowFullScreen;
     return ADefault;
 }
 
@@ -146,7 +153,8 @@ void TfrmMain::CollectStoredProperties() {
 }
 
 void TfrmMain::XMLPropStorage1RestoreProperties() {
-    if (TLandTextureManager* textures = TextureManager()) textures->UseAnims = mnuShowAnimations->isChecked();
+    if (TLandTextureManager* textures = TextureManager())
+        textures->UseAnims = mnuShowAnimations->isChecked();
     tbTerrain->setChecked(acTerrain->isChecked());
     // Its change handling applies the level, as a move of the track bar does.
     ToolWindowControls.tbLightlevel->setValue(acLightlevel->data().toInt());

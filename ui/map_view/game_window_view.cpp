@@ -32,13 +32,16 @@ TGameWindowView::TGameWindowView(QWidget* AParent) : QOpenGLWidget(AParent) {
 }
 
 void TGameWindowView::initializeGL() {
-    if (OnInitialize) guarded("oglGameWindow initialize", OnInitialize);
+    if (OnInitialize)
+        guarded("oglGameWindow initialize", OnInitialize);
 }
 
 void TGameWindowView::paintGL() {
-    if (OnPaint) guarded("oglGameWindow paint", OnPaint);
+    if (OnPaint)
+        guarded("oglGameWindow paint", OnPaint);
 }
 
 void TGameWindowView::resizeGL(int AWidth, int AHeight) {
-    if (OnResize) guarded("oglGameWindow resize", [&] { OnResize(AWidth, AHeight); });
+    if (OnResize)
+        guarded("oglGameWindow resize", [&] { OnResize(AWidth, AHeight); });
 }

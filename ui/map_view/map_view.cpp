@@ -37,7 +37,8 @@ QString resourceFileName(const TResourceManager& AResources) {
 QByteArray resourceBytes(TResourceManager& AResources, int32_t AIndex) {
     TEnhancedMemoryStream& stream = AResources.GetResource(AIndex);
     const int32_t size = stream.GetSize();
-    if (size <= 0 || !stream.Memory()) return {};
+    if (size <= 0 || !stream.Memory())
+        return {};
     return QByteArray(reinterpret_cast<const char*>(stream.Memory()), size);
 }
 
@@ -61,11 +62,13 @@ public:
 
 // A hook left empty does nothing (or shows the defaults).
 template <class THook, class TDefault> void defaultTo(THook& AHook, TDefault ADefault) {
-    if (!AHook) AHook = std::move(ADefault);
+    if (!AHook)
+        AHook = std::move(ADefault);
 }
 
 void release(TMaterial*& AMaterial) {
-    if (AMaterial) AMaterial->DelRef();
+    if (AMaterial)
+        AMaterial->DelRef();
     AMaterial = nullptr;
 }
 
@@ -90,8 +93,9 @@ TMapView::TMapView(TGameWindowView& AWidget, TLandscape& ALandscape, TGameResour
 
     // The draw list; it is built at the first paint.
     if (AGameResources) {
-        const TTextureSources sources{AGameResources->Art(), AGameResources->Tiledata(), AGameResources->Animdata(),
-                                      AGameResources->Texmaps(), AGameResources->Hue()};
+        const TTextureSources sources{AGameResources->Art(), AGameResources->Tiledata(),
+                                      AGameResources->Animdata(), AGameResources->Texmaps(),
+                                      AGameResources->Hue()};
         FTextureManager = std::make_unique<TLandTextureManager>(sources, FTextureFactory, FTickClock);
     }
     FScreenBuffer = std::make_unique<TScreenBuffer>();
@@ -111,7 +115,8 @@ TMapView::~TMapView() {
     // Materials give their textures back as they go; with the context current they are deleted
     // here, before the context goes with the widget.
     const bool glCurrent = FWidget.context() && FWidget.context()->isValid();
-    if (glCurrent) FWidget.makeCurrent();
+    if (glCurrent)
+        FWidget.makeCurrent();
     FEntryPreparation.reset();
     FMaterialSource.reset();
     FTextureManager.reset();
@@ -159,7 +164,8 @@ void TMapView::MapToScreen(uint16_t AX, uint16_t AY, int32_t& AScreenX, int32_t&
 
 void TMapView::AskForPaint() {
     // Until the idle loop repaints while a step is missing, the view asks for its paint itself.
-    if (!FPainting) FWidget.update();
+    if (!FPainting)
+        FWidget.update();
 }
 
 void TMapView::MarkScreenStale() {
@@ -198,8 +204,8 @@ void TMapView::BuildScreenEntries() {
 
     FLandscape.FillDrawList(*FScreenBuffer, uint16_t(x + FVisibleRange.LowOffsetX),
                             uint16_t(y + FVisibleRange.LowOffsetY), uint16_t(FVisibleRange.RangeX),
-                            uint16_t(FVisibleRange.RangeY), switches.Terrain, switches.Statics, switches.NoDraw,
-                            FVirtualTiles.get());
+                            uint16_t(FVisibleRange.RangeY), switches.Terrain, switches.Statics,
+                            switches.NoDraw, FVirtualTiles.get());
 
     SyncEntryPreparation(switches);
     PScreenEntry entry = nullptr;
@@ -213,20 +219,25 @@ void TMapView::BuildScreenEntries() {
 
 void TMapView::PlaceVirtualTiles(const TMapViewSwitches& ASwitches) {
     TWorldItemList& tiles = *FVirtualTiles;
-    const auto isVirtual = [&tiles](int32_t AIndex) { return tiles[AIndex]->Kind() == TWorldItemKind::Virtual; };
+    const auto isVirtual = [&tiles](int32_t AIndex) {
+        return tiles[AIndex]->Kind() == TWorldItemKind::Virtual;
+    };
     const QPoint centre = FHooks.Centre();
     int32_t next = 0;
     if (ASwitches.ShowVirtualLayer) {
-        if (!FVLayerMaterial && FVLayerImage) FVLayerMaterial = new TSimpleMaterial(FTextureFactory, *FVLayerImage);
+        if (!FVLayerMaterial && FVLayerImage)
+            FVLayerMaterial = new TSimpleMaterial(FTextureFactory, *FVLayerImage);
         const int8_t z = ASwitches.VirtualLayerZ;
         tiles.Reserve(tiles.Count() + (FVisibleRange.RangeX + 1) * (FVisibleRange.RangeY + 1));
-        for (int32_t x = centre.x() + FVisibleRange.LowOffsetX; x <= centre.x() + FVisibleRange.HighOffsetX; ++x)
-            for (int32_t y = centre.y() + FVisibleRange.LowOffsetY; y <= centre.y() + FVisibleRange.HighOffsetY;
-                 ++y) {
+        for (int32_t x = centre.x() + FVisibleRange.LowOffsetX; x <= centre.x() + FVisibleRange.HighOffsetX;
+             ++x)
+            for (int32_t y = centre.y() + FVisibleRange.LowOffsetY;
+                 y <= centre.y() + FVisibleRange.HighOffsetY; ++y) {
                 // The preview's ghosts keep their places; virtual tiles are reused in list order.
                 while (next < tiles.Count() && !isVirtual(next))
                     ++next;
-                if (next == tiles.Count()) tiles.Add(std::make_unique<TVirtualTile>());
+                if (next == tiles.Count())
+                    tiles.Add(std::make_unique<TVirtualTile>());
                 TWorldItem* tile = tiles[next++];
                 tile->SetX(uint16_t(x));
                 tile->SetY(uint16_t(y));
@@ -237,7 +248,8 @@ void TMapView::PlaceVirtualTiles(const TMapViewSwitches& ASwitches) {
     }
     // From the end towards the start: every virtual tile left over; the ghosts stay.
     for (int32_t index = tiles.Count() - 1; index >= next; --index)
-        if (isVirtual(index)) tiles.Delete(index);
+        if (isVirtual(index))
+            tiles.Delete(index);
 }
 
 void TMapView::SyncEntryPreparation(const TMapViewSwitches& ASwitches) {
@@ -335,7 +347,8 @@ void TMapView::OnNewBlock(TBlock*) {
 }
 
 void TMapView::OnMapChanged(TMapCell* AMapCell) {
-    if (AMapCell && RefreshCellEntries(*FScreenBuffer, *AMapCell, EntryPreparer())) ClearSorted();
+    if (AMapCell && RefreshCellEntries(*FScreenBuffer, *AMapCell, EntryPreparer()))
+        ClearSorted();
     FHooks.ResetHoverTile();
     MarkFilterStale();
 }
@@ -349,25 +362,31 @@ void TMapView::OnStaticDeleted(TStaticItem* AStaticItem) {
 }
 
 void TMapView::OnStaticElevated(TStaticItem* AStaticItem) {
-    if (!AStaticItem) return;
-    if (!ElevateStaticEntry(*FScreenBuffer, *AStaticItem, EntryPreparer())) return;
+    if (!AStaticItem)
+        return;
+    if (!ElevateStaticEntry(*FScreenBuffer, *AStaticItem, EntryPreparer()))
+        return;
     ClearSorted();
     FHooks.ResetHoverTile();
     MarkFilterStale();
 }
 
 void TMapView::OnStaticHued(TStaticItem* AStaticItem) {
-    if (!AStaticItem) return;
-    if (!RefreshStaticEntry(*FScreenBuffer, *AStaticItem, EntryPreparer())) return;
+    if (!AStaticItem)
+        return;
+    if (!RefreshStaticEntry(*FScreenBuffer, *AStaticItem, EntryPreparer()))
+        return;
     // The filters are not applied again: the next change that clears Filtered does that.
     FHooks.RequestRepaint();
     FHooks.ResetHoverTile();
 }
 
 void TMapView::OnStaticInserted(TStaticItem* AStaticItem) {
-    if (!AStaticItem) return;
+    if (!AStaticItem)
+        return;
     const QPoint centre = FHooks.Centre();
-    if (!InsertStaticEntry(*FScreenBuffer, *AStaticItem, FVisibleRange, centre.x(), centre.y(), EntryPreparer()))
+    if (!InsertStaticEntry(*FScreenBuffer, *AStaticItem, FVisibleRange, centre.x(), centre.y(),
+                           EntryPreparer()))
         return;
     FHooks.RequestRepaint();
     FHooks.ResetHoverTile();

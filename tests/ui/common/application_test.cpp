@@ -10,7 +10,8 @@ TEST(Application, AnEscapingExceptionIsReportedWithItsTextAndTheLoopGoesOn) {
         EXPECT_EQ(kind, TMessageKind::Error);
         shown << text;
     });
-    EXPECT_FALSE(DeliverReportingExceptions([]() -> bool { throw std::runtime_error("index past the end"); }));
+    EXPECT_FALSE(
+        DeliverReportingExceptions([]() -> bool { throw std::runtime_error("index past the end"); }));
     EXPECT_FALSE(DeliverReportingExceptions([]() -> bool { throw 42; }));
     EXPECT_TRUE(DeliverReportingExceptions([] { return true; }));
     EXPECT_EQ(shown, (QStringList{"index past the end", "Unknown exception"}));

@@ -27,7 +27,9 @@ struct CountedLoop {
     std::function<bool(QWidget& AWindow)> run;
 };
 
-void PrintTo(const CountedLoop& ALoop, std::ostream* AOut) { *AOut << ALoop.name; }
+void PrintTo(const CountedLoop& ALoop, std::ostream* AOut) {
+    *AOut << ALoop.name;
+}
 
 bool runMenu(QWidget& AParent) {
     QMenu menu(&AParent);
@@ -50,13 +52,15 @@ const CountedLoop kLoops[] = {
     {"FolderDialog", 1,
      [](QWidget& AWindow) {
          TModalLoopGuard guard;
-         return QFileDialog::getExistingDirectory(&AWindow, QString(), QDir::tempPath(), QFileDialog::ShowDirsOnly)
+         return QFileDialog::getExistingDirectory(&AWindow, QString(), QDir::tempPath(),
+                                                  QFileDialog::ShowDirsOnly)
              .isEmpty();
      }},
     // The box the message-dialog hook shows.
     {"MessageBox", 1,
      [](QWidget&) {
-         QMessageBox box(QMessageBox::Critical, QStringLiteral("Ошибка"), QStringLiteral("Нет связи"), QMessageBox::Ok);
+         QMessageBox box(QMessageBox::Critical, QStringLiteral("Ошибка"), QStringLiteral("Нет связи"),
+                         QMessageBox::Ok);
          TModalLoopGuard guard;
          return box.exec() != QMessageBox::Ok;
      }},
@@ -101,6 +105,8 @@ TEST_P(RejectModalDialogsTest, EndsTheLoopAsACancel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CountedLoops, RejectModalDialogsTest, ::testing::ValuesIn(kLoops),
-                         [](const ::testing::TestParamInfo<CountedLoop>& AInfo) { return std::string(AInfo.param.name); });
+                         [](const ::testing::TestParamInfo<CountedLoop>& AInfo) {
+                             return std::string(AInfo.param.name);
+                         });
 
 } // namespace

@@ -59,14 +59,12 @@ struct WaitRow {
 };
 
 const WaitRow kWaitRows[] = {
-    {"mb", "f", true},
-    {"mbe", "fm", false},
-    {"mbobe", "fm", false},  // the window of the first begin is kept
-    {"e", "", false},        // an end without a begin does nothing
-    {"mbee", "fm", false},
-    {"mbeobe", "fmfo", false},
-    {"xbe", "f", false},     // nothing was active: nothing to give the focus back to
-    {"mbde", "f", false},    // the remembered window was freed during the wait
+    {"mb", "f", true},      {"mbe", "fm", false},
+    {"mbobe", "fm", false}, // the window of the first begin is kept
+    {"e", "", false},       // an end without a begin does nothing
+    {"mbee", "fm", false},  {"mbeobe", "fmfo", false},
+    {"xbe", "f", false},  // nothing was active: nothing to give the focus back to
+    {"mbde", "f", false}, // the remembered window was freed during the wait
 };
 
 TEST_F(StatusWindow, WaitingModeSequences) {
@@ -79,12 +77,24 @@ TEST_F(StatusWindow, WaitingModeSequences) {
 
         for (const char* step = row.steps; *step; ++step) {
             switch (*step) {
-            case 'b': form.BeginModalWait(); break;
-            case 'e': form.EndModalWait(); break;
-            case 'm': makeActive(first); break;
-            case 'o': makeActive(&other); break;
-            case 'x': QApplication::setActiveWindow(nullptr); break;
-            case 'd': freeable.reset(); break;
+            case 'b':
+                form.BeginModalWait();
+                break;
+            case 'e':
+                form.EndModalWait();
+                break;
+            case 'm':
+                makeActive(first);
+                break;
+            case 'o':
+                makeActive(&other);
+                break;
+            case 'x':
+                QApplication::setActiveWindow(nullptr);
+                break;
+            case 'd':
+                freeable.reset();
+                break;
             }
         }
 

@@ -68,7 +68,8 @@ protected:
             config.path() + QLatin1Char('/'));
         form->InputQuery = [this](const QString& ACaption, const QString& APrompt, QString& AValue) {
             prompts.push_back({ACaption, APrompt, AValue});
-            if (!answer) return false;
+            if (!answer)
+                return false;
             AValue = *answer;
             return true;
         };
@@ -186,7 +187,8 @@ TEST_F(LoginDialog, TabOrderRunsThroughTheGroupsInOrder) {
         // A spin box hands the focus to its own edit.
         while (focused && focused->focusProxy())
             focused = focused->focusProxy();
-        if (focused && focused->parentWidget() == f.edPort) focused = f.edPort;
+        if (focused && focused->parentWidget() == f.edPort)
+            focused = f.edPort;
         order.push_back(focused);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
@@ -238,7 +240,8 @@ class LoginCreation : public LoginDialog, public ::testing::WithParamInterface<C
 
 TEST_P(LoginCreation, FillsTheFieldsFromLastProfileOrSettings) {
     const CreationRow& row = GetParam();
-    if (!row.settings.isEmpty()) WriteFileBytes(configPath(QStringLiteral("LoginSettings.ini")), row.settings);
+    if (!row.settings.isEmpty())
+        WriteFileBytes(configPath(QStringLiteral("LoginSettings.ini")), row.settings);
     for (const auto& [name, content] : row.profiles)
         WriteFileBytes(profile(name), content);
 
@@ -347,9 +350,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(LoginDialog, ChoosingAProfileLoadsItClearsThePasswordAndFocusesIt) {
     WriteFileBytes(profile(QStringLiteral("A.ini")),
-             "[Connection]\nHost=a\nPort=3001\nUsername=ua\n[Data]\nPath=/a\n");
+                   "[Connection]\nHost=a\nPort=3001\nUsername=ua\n[Data]\nPath=/a\n");
     WriteFileBytes(profile(QStringLiteral("B.ini")),
-             "[Connection]\nHost=b\nPort=3002\nUsername=ub\n[Data]\nPath=/b\n");
+                   "[Connection]\nHost=b\nPort=3002\nUsername=ub\n[Data]\nPath=/b\n");
     TfrmLogin& f = create();
     f.show();
     QApplication::setActiveWindow(&f);
@@ -373,7 +376,8 @@ TEST_F(LoginDialog, ChoosingAProfileLoadsItClearsThePasswordAndFocusesIt) {
 }
 
 TEST_F(LoginDialog, SavingWritesTheProfileAndSelectsIt) {
-    WriteFileBytes(profile(QStringLiteral("Work.ini")), "[Connection]\nHost=old\nPort=1111\n\n[Extra]\nKeep=1\n");
+    WriteFileBytes(profile(QStringLiteral("Work.ini")),
+                   "[Connection]\nHost=old\nPort=1111\n\n[Extra]\nKeep=1\n");
     TfrmLogin& f = create();
     f.edHost->setText(QStringLiteral("сервер"));
     f.edPort->setValue(3000);
@@ -519,7 +523,8 @@ TEST_F(LoginDialog, OKWithEveryFileAcceptsWhateverTheirCase) {
         f.show();
     }
     EXPECT_TRUE(checkCloseSenders.empty());
-    EXPECT_TRUE(ReadFileBytes(configPath(QStringLiteral("LoginSettings.ini"))).endsWith("[Profiles]\nLast=\n"));
+    EXPECT_TRUE(
+        ReadFileBytes(configPath(QStringLiteral("LoginSettings.ini"))).endsWith("[Profiles]\nLast=\n"));
 }
 
 TEST_F(LoginDialog, EveryCloseWithoutOKCallsCheckClose) {

@@ -7,11 +7,11 @@
 #include "platform/enhanced_memory_stream.h"
 #include "platform/message_dialog.h"
 #include "render/land_texture_manager.h"
+#include "support/file_bytes.h"
 #include "support/game_data_writer.h"
 #include "ui/map_view/game_window_view.h"
 #include "world/landscape.h"
 #include "world/landscape_game_data.h"
-#include "support/file_bytes.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -490,8 +490,9 @@ TEST_F(MainWindowTest, AMalformedSettingsFileGivesTheDefaultsAndIsKeptAside) {
 
 TEST_F(MainWindowTest, TheStoredPlaceIsRestoredBeforeTheState) {
     ASSERT_TRUE(QDir().mkpath(configDir.path() + QStringLiteral("/cfg")));
-    WriteFileBytes(settingsFile(), "<CONFIG><Forms><frmMain Left=\"20\" Top=\"30\" Width=\"790\" Height=\"540\" "
-                             "WindowState=\"wsNormal\"/></Forms></CONFIG>");
+    WriteFileBytes(settingsFile(),
+                   "<CONFIG><Forms><frmMain Left=\"20\" Top=\"30\" Width=\"790\" Height=\"540\" "
+                   "WindowState=\"wsNormal\"/></Forms></CONFIG>");
     create();
     window->show();
     EXPECT_FALSE(window->isMaximized());

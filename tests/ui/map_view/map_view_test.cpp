@@ -13,14 +13,14 @@
 #include <QCheckBox>
 #include <QSpinBox>
 #include <QTcpSocket>
-#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
-#include <set>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -59,11 +59,13 @@ protected:
         int count = 0;
         PScreenEntry entry = nullptr;
         while (window->ScreenBuffer()->Iterate(entry))
-            if (entry->Item->Kind() == AKind) ++count;
+            if (entry->Item->Kind() == AKind)
+                ++count;
         return count;
     }
 
-    GlobalTestState globals{[this](TMessageKind, const QString&, const QString& AText) { messages << AText; }};
+    GlobalTestState globals{
+        [this](TMessageKind, const QString&, const QString& AText) { messages << AText; }};
     QStringList messages;
     QTemporaryDir dirs;
     StaticTiles tiles{64};
@@ -119,7 +121,8 @@ TEST_F(MapViewWindowTest, ARebuildFillsAndPreparesTheRangeAndLeavesTheListBuiltA
 
     TfrmMain& frame = createWindow(800, 600);
     frame.BuildScreenEntries();
-    EXPECT_EQ(frame.ScreenBufferState(), TfrmMain::TScreenBufferFlag::Built | TfrmMain::TScreenBufferFlag::Sorted);
+    EXPECT_EQ(frame.ScreenBufferState(),
+              TfrmMain::TScreenBufferFlag::Built | TfrmMain::TScreenBufferFlag::Sorted);
     // Cells 0 to 22 wide and high: of the two cached blocks, 8 + 8 columns of 8 rows.
     EXPECT_EQ(countEntries(TWorldItemKind::MapCell), 128);
     EXPECT_EQ(countEntries(TWorldItemKind::Static), 2);
