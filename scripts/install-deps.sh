@@ -9,7 +9,7 @@ packages=(
   zlib1g-dev libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri
   xvfb xauth
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
 )
 
 missing=()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the client, its tests and benchmarks, and runs every test:
-# the plain build, the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, and each
-# fuzz target for a bounded time.
+# Installs what is missing, checks the format, builds the client, its tests and benchmarks, and
+# runs every test: the plain build (with the layer check), the same tests under AddressSanitizer
+# and UndefinedBehaviorSanitizer, and each fuzz target for a bounded time.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -12,6 +12,8 @@ fuzz_seconds=${VELLMAR_FUZZ_SECONDS:-30}
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-/tmp/runtime-$(id -u)}
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 
+echo "== format"
+"$root/scripts/format.sh" --check
 echo "== build"
 "$root/scripts/build.sh" build -DVELLMAR_WERROR=ON
 echo "== tests"
