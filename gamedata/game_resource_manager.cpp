@@ -55,13 +55,7 @@ QString TGameResourceManager::RequireFile(const QString& AFileName) const {
 }
 
 void TGameResourceManager::CreateLandscape(uint16_t AWidth, uint16_t AHeight) {
-    if (!IsValidMapSize(AWidth, AHeight))
-        throw std::invalid_argument(
-            QStringLiteral("map size %1 x %2 blocks is outside 1 to %3 blocks per side")
-                .arg(AWidth)
-                .arg(AHeight)
-                .arg(kMaxMapBlocks - 1)
-                .toStdString());
+    RequireValidMapSize(AWidth, AHeight);
     const TLandscapeFactory& factory = LandscapeFactory();
     if (!factory)
         throw std::logic_error("no landscape factory is installed");

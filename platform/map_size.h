@@ -10,3 +10,6 @@ constexpr int kMaxMapBlocks = 8192;
 constexpr bool IsValidMapSize(uint16_t AWidth, uint16_t AHeight) {
     return AWidth > 0 && AHeight > 0 && AWidth < kMaxMapBlocks && AHeight < kMaxMapBlocks;
 }
+
+// Raises std::invalid_argument naming the size when IsValidMapSize refuses it.
+void RequireValidMapSize(uint16_t AWidth, uint16_t AHeight);

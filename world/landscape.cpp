@@ -62,13 +62,7 @@ template <class TEvent, class TArg> void raise(const TEvent& AEvent, TArg* AArg)
 TLandscape::TLandscape(uint16_t AWidth, uint16_t AHeight, const TLandscapeGameData& AGameData,
                        TPacketSender ASender)
     : FWidth(AWidth), FHeight(AHeight), FStaticTiles(AGameData.StaticTiles), FSender(std::move(ASender)) {
-    if (!IsValidMapSize(AWidth, AHeight))
-        throw std::invalid_argument(
-            QStringLiteral("map size %1 x %2 blocks is outside 1 to %3 blocks per side")
-                .arg(AWidth)
-                .arg(AHeight)
-                .arg(kMaxMapBlocks - 1)
-                .toStdString());
+    RequireValidMapSize(AWidth, AHeight);
     FCellWidth = uint16_t(FWidth * 8);
     FCellHeight = uint16_t(FHeight * 8);
 
