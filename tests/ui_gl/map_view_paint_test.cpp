@@ -51,6 +51,8 @@ protected:
         } while (frames() != seen);
     }
 
+    // The window's own context is made, used and freed inside every test.
+    const DriverAllocations driver;
     GlobalTestState globals{[](TMessageKind, const QString&, const QString&) {}};
     QTemporaryDir dirs;
     StaticTiles tiles{64};
