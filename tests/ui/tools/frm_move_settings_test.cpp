@@ -71,7 +71,7 @@ TEST_P(MoveDirectionTest, TheOffsetIsTheDirectionTimesTheDistance) {
 }
 
 const DirectionRow kDirections[] = {
-    {"btnTopLeft", -1, 0},   {"btnTop", -1, -1},   {"btnTopRight", 0, -1},   {"btnRight", 1, -1},
+    {"btnTopLeft", -1, 0},    {"btnTop", -1, -1},  {"btnTopRight", 0, -1},  {"btnRight", 1, -1},
     {"btnBottomRight", 1, 0}, {"btnBottom", 1, 1}, {"btnBottomLeft", 0, 1}, {"btnLeft", -1, 1},
 };
 
@@ -157,7 +157,8 @@ TEST_F(MoveSettingsTest, ADirectionOutsideTheConfirmationOnlyChangesTheDirection
     EXPECT_TRUE(window.isVisible());
 
     // Shown as the confirmation from there, it comes up modal and afterwards stays as it was set.
-    EXPECT_EQ(confirm([](TfrmMoveSettings& AWindow) { AWindow.btnTopRight->click(); }), TfrmMoveSettings::mrYes);
+    EXPECT_EQ(confirm([](TfrmMoveSettings& AWindow) { AWindow.btnTopRight->click(); }),
+              TfrmMoveSettings::mrYes);
     EXPECT_TRUE(cancelShown);
     EXPECT_EQ(window.MoveOffsetY(), -1);
     window.show();

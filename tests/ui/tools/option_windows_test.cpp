@@ -74,7 +74,7 @@ struct CaptionRow {
 
 TEST_F(OptionWindowsTest, EachWindowCarriesItsNameAndCaption) {
     const CaptionRow rows[] = {
-        {"frmDrawSettings", "Опции рисования"},  {"frmMoveSettings", "Опции перемещения"},
+        {"frmDrawSettings", "Опции рисования"},     {"frmMoveSettings", "Опции перемещения"},
         {"frmElevateSettings", "Изменение высоты"}, {"frmBoundaries", "Границы видимости"},
         {"frmVirtualLayer", "Виртуальный слой"},    {"frmLightlevel", "Свет"},
     };
@@ -122,12 +122,18 @@ TEST_P(OptionWindowRangeTest, ASpinEditOrTrackBarStartsWithItsRangeAndValue) {
 }
 
 const RangeRow kRanges[] = {
-    {"frmDrawSettings", "seForceAltitude", -128, 127, 0}, {"frmDrawSettings", "seRandomHeight", 0, 100, 0},
-    {"frmElevateSettings", "seZ", -128, 127, 1},          {"frmElevateSettings", "seRandomHeight", 0, 100, 0},
-    {"frmMoveSettings", "seOffset", 1, 8, 1},             {"frmBoundaries", "seMinZ", -128, 127, -128},
-    {"frmBoundaries", "tbMinZ", -128, 127, -128},         {"frmBoundaries", "seMaxZ", -128, 127, 127},
-    {"frmBoundaries", "tbMaxZ", -128, 127, 127},          {"frmVirtualLayer", "seZ", -128, 127, 0},
-    {"frmVirtualLayer", "tbZ", -128, 127, 0},             {"frmLightlevel", "tbLightlevel", 0, 32, 0},
+    {"frmDrawSettings", "seForceAltitude", -128, 127, 0},
+    {"frmDrawSettings", "seRandomHeight", 0, 100, 0},
+    {"frmElevateSettings", "seZ", -128, 127, 1},
+    {"frmElevateSettings", "seRandomHeight", 0, 100, 0},
+    {"frmMoveSettings", "seOffset", 1, 8, 1},
+    {"frmBoundaries", "seMinZ", -128, 127, -128},
+    {"frmBoundaries", "tbMinZ", -128, 127, -128},
+    {"frmBoundaries", "seMaxZ", -128, 127, 127},
+    {"frmBoundaries", "tbMaxZ", -128, 127, 127},
+    {"frmVirtualLayer", "seZ", -128, 127, 0},
+    {"frmVirtualLayer", "tbZ", -128, 127, 0},
+    {"frmLightlevel", "tbLightlevel", 0, 32, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, OptionWindowRangeTest, ::testing::ValuesIn(kRanges), [](const auto& AInfo) {
