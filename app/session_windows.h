@@ -5,7 +5,13 @@
 #include <memory>
 #include <optional>
 
+class TfrmBoundaries;
+class TfrmDrawSettings;
+class TfrmElevateSettings;
+class TfrmLightlevel;
 class TfrmMain;
+class TfrmMoveSettings;
+class TfrmVirtualLayer;
 
 // Where the windows of a login take their files and random numbers from; empty: the program's
 // own places (the executable's folder, UserConfigDir) and the tick count.
@@ -34,5 +40,12 @@ public:
     TfrmMain* MainWindow() const { return frmMain.get(); }
 
 private:
+    // In the order of their creation.
     std::unique_ptr<TfrmMain> frmMain;
+    std::unique_ptr<TfrmDrawSettings> frmDrawSettings;
+    std::unique_ptr<TfrmMoveSettings> frmMoveSettings;
+    std::unique_ptr<TfrmElevateSettings> frmElevateSettings;
+    std::unique_ptr<TfrmBoundaries> frmBoundaries;
+    std::unique_ptr<TfrmVirtualLayer> frmVirtualLayer;
+    std::unique_ptr<TfrmLightlevel> frmLightlevel;
 };

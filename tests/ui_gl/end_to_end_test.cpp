@@ -11,20 +11,29 @@
 #include "render/screen_entry.h"
 #include "ui/main_window/frm_main.h"
 #include "ui/map_view/game_window_view.h"
+#include "ui/tools/frm_boundaries.h"
+#include "ui/tools/frm_lightlevel.h"
+#include "ui/tools/frm_virtual_layer.h"
 #include "world/landscape.h"
 #include "world/map_cell.h"
 #include "world/static_item.h"
+#include "world/world_item_list.h"
 
 #include "support/game_data_writer.h"
 #include "support/gl_test_context.h"
 #include "support/global_test_state.h"
 #include "support/recording_front_end.h"
 #include "support/test_map_server.h"
+#include "ui/tools/fake_cursor.h"
 
+#include <QCheckBox>
 #include <QImage>
+#include <QSlider>
+#include <QSpinBox>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
@@ -275,6 +284,60 @@ TEST_F(EndToEndDrawing, AnotherClientsEditsReachTheDrawListWithoutARebuild) {
         world->CellAt(uint16_t(x + 2), uint16_t(y + 1)).Z == z) {
         EXPECT_TRUE(waitFor([&] { return matchingCells(redrawn) == 1; }));
     }
+    EXPECT_TRUE(dialogs.isEmpty()) << dialogs.join('\n').toStdString();
+}
+
+TEST_F(EndToEndDrawing, TheViewOptionWindowsOpenAtTheCursorDriveTheViewAndHideOnceLeft) {
+    showAtCentre();
+    ASSERT_TRUE(
+        waitFor([&] { return window->ScreenBufferState().testFlag(TfrmMain::TScreenBufferFlag::Built); }));
+    FakeCursor cursor(window->oglGameWindow->mapToGlobal(QPoint(100, 80)));
+    TfrmVirtualLayer* layer = window->ToolWindows().frmVirtualLayer;
+    ASSERT_NE(layer, nullptr);
+
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_F8);
+    ASSERT_TRUE(layer->isVisible());
+    EXPECT_EQ(layer->pos(), cursor.Position - QPoint(8, 8));
+
+    // With the layer ticked, each visible cell gets a marker tile at the layer's altitude.
+    const auto layerAt = [&](int AZ) {
+        const TWorldItemList* tiles = window->VirtualTiles();
+        if (!window->ScreenBufferState().testFlag(TfrmMain::TScreenBufferFlag::Built) || !tiles ||
+            tiles->Count() == 0)
+            return false;
+        for (const TWorldItem* tile : *tiles)
+            if (tile->Z() != AZ)
+                return false;
+        return true;
+    };
+    QTest::mouseClick(layer->cbShowLayer, Qt::LeftButton);
+    EXPECT_TRUE(layer->cbShowLayer->isChecked());
+    EXPECT_TRUE(waitFor([&] { return layerAt(0); }));
+    layer->seZ->selectAll();
+    QTest::keyClicks(layer->seZ, QStringLiteral("12"));
+    EXPECT_EQ(layer->tbZ->value(), 12);
+    EXPECT_TRUE(waitFor([&] { return layerAt(12); }));
+
+    // The cursor leaves: the window hides at once.
+    cursor.Position = layer->mapToGlobal(QPoint(layer->width() + 40, 0));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(layer, &leave);
+    EXPECT_TRUE(layer->isHidden());
+
+    // F7 and the light-level button, with the cursor never coming in: each hides after a second.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_F7);
+    window->tbLightlevel->click();
+    TfrmBoundaries* boundaries = window->ToolWindows().frmBoundaries;
+    TfrmLightlevel* light = window->ToolWindows().frmLightlevel;
+    ASSERT_TRUE(boundaries && light);
+    EXPECT_TRUE(boundaries->isVisible());
+    EXPECT_TRUE(light->isVisible());
+    cursor.Position = window->oglGameWindow->mapToGlobal(QPoint(kViewWidth - 5, kViewHeight - 5));
+    EXPECT_TRUE(waitFor([&] { return boundaries->isHidden() && light->isHidden(); }));
     EXPECT_TRUE(dialogs.isEmpty()) << dialogs.join('\n').toStdString();
 }
 

@@ -9,6 +9,9 @@
 #include "platform/wall_clock.h"
 #include "ui/map_view/game_window_view.h"
 #include "ui/map_view/map_view.h"
+#include "ui/tools/frm_boundaries.h"
+#include "ui/tools/frm_lightlevel.h"
+#include "ui/tools/frm_virtual_layer.h"
 #include "world/landscape.h"
 
 #include <QAction>
@@ -50,6 +53,14 @@ uint32_t tickCount() {
 }
 
 // Runs a step of the teardown that may fail (a file write); a destructor must not throw.
+// A tool window comes up where it is, or in front again when it is up already.
+void showToolWindow(QWidget* AWindow) {
+    if (!AWindow)
+        return;
+    AWindow->show();
+    AWindow->raise();
+}
+
 template <class TCall> void withoutThrowing(const char* AWhat, TCall&& ACall) {
     try {
         ACall();
@@ -77,7 +88,9 @@ TfrmMain::TfrmMain(const TfrmMainContext& AContext, QWidget* AParent)
     connect(mnuExit, &QAction::triggered, this, [this] { mnuExitClick(); });
     connect(mnuDisconnect, &QAction::triggered, this, [this] { mnuDisconnectClick(); });
     connect(tbDisconnect, &QToolButton::clicked, this, [this] { mnuDisconnectClick(); });
-    connect(ToolWindowControls.tbLightlevel, &QSlider::valueChanged, this, [this] { tbLightlevelChange(); });
+    connect(acBoundaries, &QAction::triggered, this, [this] { acBoundariesExecute(); });
+    connect(acVirtualLayer, &QAction::triggered, this, [this] { acVirtualLayerExecute(); });
+    connect(acLightlevel, &QAction::triggered, this, [this] { acLightlevelExecute(); });
     oglGameWindow->OnInitialize = [this] { oglGameWindowInitialize(); };
     oglGameWindow->OnPaint = [this] { oglGameWindowPaint(); };
     oglGameWindow->OnResize = [this](int, int) { oglGameWindowResize(); };
@@ -337,8 +350,10 @@ TMapViewSwitches TfrmMain::MapViewSwitches() const {
     switches.FlatGrid = tbFlat->isChecked();
     switches.SelectTool = acSelect->isChecked();
     switches.WhiteBackground = mnuWhiteBackground->isChecked();
-    switches.ShowVirtualLayer = ToolWindowControls.cbShowLayer->isChecked();
-    switches.VirtualLayerZ = int8_t(ToolWindowControls.seZ->value());
+    if (const TfrmVirtualLayer* layer = FToolWindows.frmVirtualLayer) {
+        switches.ShowVirtualLayer = layer->cbShowLayer->isChecked();
+        switches.VirtualLayerZ = int8_t(layer->seZ->value());
+    }
     return switches;
 }
 
@@ -354,14 +369,44 @@ void TfrmMain::OnClientHandlingPacket(TEnhancedMemoryStream&) {
 
 void TfrmMain::tbLightlevelChange() {
     TLightManagerStandIn* lightManager = FMapView ? FMapView->LightManager() : nullptr;
-    if (!lightManager)
+    if (!lightManager || !FToolWindows.frmLightlevel)
         return;
     const bool wasUnlit = lightManager->LightLevel == 0;
-    lightManager->SetLightLevel(uint8_t(ToolWindowControls.tbLightlevel->value()));
+    lightManager->SetLightLevel(uint8_t(FToolWindows.frmLightlevel->tbLightlevel->value()));
     if (wasUnlit)
         MarkFilterStale();
     acLightlevel->setData(int(lightManager->LightLevel));
     RequestRepaint();
+}
+
+void TfrmMain::SetToolWindows(const TToolWindows& AWindows) {
+    FToolWindows = AWindows;
+    if (FToolWindows.frmLightlevel)
+        connect(FToolWindows.frmLightlevel->tbLightlevel, &QSlider::valueChanged, this,
+                &TfrmMain::tbLightlevelChange, Qt::UniqueConnection);
+}
+
+TToolWindowHooks TfrmMain::ToolWindowHooks() {
+    TToolWindowHooks hooks;
+    hooks.MarkScreenStale = [this] { MarkScreenStale(); };
+    hooks.MarkFilterStale = [this] { MarkFilterStale(); };
+    hooks.RandomListAutoHidden = [this] { return mnuAutoHideRandomList->isChecked(); };
+    hooks.ApplyRandomListLayout = [this] { mnuAutoHideRandomListClick(nullptr); };
+    hooks.AccessLevel = FAccessLevel;
+    hooks.MapCellSize = [this] { return QSize(FLandscape->CellWidth(), FLandscape->CellHeight()); };
+    return hooks;
+}
+
+void TfrmMain::acBoundariesExecute() {
+    showToolWindow(FToolWindows.frmBoundaries);
+}
+
+void TfrmMain::acVirtualLayerExecute() {
+    showToolWindow(FToolWindows.frmVirtualLayer);
+}
+
+void TfrmMain::acLightlevelExecute() {
+    showToolWindow(FToolWindows.frmLightlevel);
 }
 
 void TfrmMain::btnGoToClick() {

@@ -7,6 +7,8 @@
 #include "render/map_view_geometry.h"
 #include "render/render_stand_ins.h"
 #include "ui/main_window/frm_main_components.h"
+#include "ui/tools/tool_window_hooks.h"
+#include "ui/tools/tool_windows.h"
 #include "world/bit_set.h"
 
 #include <QImage>
@@ -129,9 +131,20 @@ public:
     // acLightlevel.Tag follow it.
     void tbLightlevelChange();
 
+    // The option windows of the login, made after this window and freed before it; without them
+    // the view switches they hold keep their defaults. Attach them before the first show, which
+    // restores the stored light level into frmLightlevel.
+    void SetToolWindows(const TToolWindows& AWindows);
+    const TToolWindows& ToolWindows() const { return FToolWindows; }
+    // What those windows ask of this one.
+    TToolWindowHooks ToolWindowHooks();
+
     void btnGoToClick();
     void mnuExitClick();
     void mnuDisconnectClick();
+    void acBoundariesExecute();
+    void acVirtualLayerExecute();
+    void acLightlevelExecute();
 
     const QString& AppDir() const { return FAppDir; }
     const QString& ConfigDir() const { return FConfigDir; }
@@ -237,6 +250,7 @@ private:
     std::unique_ptr<std::vector<TSelectionListener>> FSelectionListeners;
     TBitSet FLightSourceTiles;
     std::mt19937 FRandom;
+    TToolWindows FToolWindows;
 
     // Last, so that it goes first: no packet reaches a window that is half freed.
     std::unique_ptr<TPacketHandlerRegistration> FClientPacketHandler;

@@ -16,7 +16,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
@@ -128,8 +127,6 @@ void TfrmMainComponents::CreateComponents(QMainWindow* AForm) {
     tmMovement->setInterval(kMovementInterval);
     tmGrabTileInfo = named(new QTimer(AForm), "tmGrabTileInfo");
     tmGrabTileInfo->setInterval(kGrabTileInfoInterval);
-
-    CreateToolWindowControls(AForm);
 }
 
 void TfrmMainComponents::CreateActions() {
@@ -433,19 +430,4 @@ void TfrmMainComponents::CreateBottomBar(QMainWindow* AForm) {
     layout->addStretch(1);
     layout->addWidget(lblTipC);
     layout->addWidget(lblTip);
-}
-
-void TfrmMainComponents::CreateToolWindowControls(QMainWindow* AForm) {
-    // Until the light-level and virtual-layer windows exist, their controls live unseen here.
-    auto* host = new QWidget(AForm);
-    host->setObjectName(QStringLiteral("ToolWindowControls"));
-    host->hide();
-    ToolWindowControls.tbLightlevel = named(new QSlider(Qt::Vertical, host), "tbLightlevel");
-    ToolWindowControls.tbLightlevel->setRange(0, 32);
-    ToolWindowControls.tbLightlevel->setValue(0);
-    ToolWindowControls.cbShowLayer =
-        named(new QCheckBox(QStringLiteral("Показать на высоте:"), host), "cbShowLayer");
-    ToolWindowControls.seZ = named(new QSpinBox(host), "seZ");
-    ToolWindowControls.seZ->setRange(-128, 127);
-    ToolWindowControls.seZ->setValue(0);
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "ui/main_window/frm_main_stand_ins.h"
-
 class QAction;
 class QActionGroup;
 class QCheckBox;
@@ -126,9 +124,6 @@ public:
     QTimer* tmMovement;
     QTimer* tmGrabTileInfo;
 
-    // The light-level and virtual-layer windows' controls (see TToolWindowControls).
-    TToolWindowControls ToolWindowControls;
-
 protected:
     // Makes every component with AForm as its owner and lays them out in it.
     void CreateComponents(QMainWindow* AForm);
@@ -140,5 +135,4 @@ private:
     void CreateLeftPages(QMainWindow* AForm);
     void CreateMapArea(QWidget* AParent);
     void CreateBottomBar(QMainWindow* AForm);
-    void CreateToolWindowControls(QMainWindow* AForm);
 };

@@ -2,6 +2,7 @@
 
 #include "platform/logger.h"
 #include "render/land_texture_manager.h"
+#include "ui/tools/frm_lightlevel.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -157,6 +158,7 @@ void TfrmMain::XMLPropStorage1RestoreProperties() {
         textures->UseAnims = mnuShowAnimations->isChecked();
     tbTerrain->setChecked(acTerrain->isChecked());
     // Its change handling applies the level, as a move of the track bar does.
-    ToolWindowControls.tbLightlevel->setValue(acLightlevel->data().toInt());
+    if (FToolWindows.frmLightlevel)
+        FToolWindows.frmLightlevel->tbLightlevel->setValue(acLightlevel->data().toInt());
     mnuAutoHideRandomListClick(nullptr);
 }

@@ -10,6 +10,14 @@
 #include "support/file_bytes.h"
 #include "support/game_data_writer.h"
 #include "ui/map_view/game_window_view.h"
+#include "ui/map_view/map_view.h"
+#include "ui/tools/fake_cursor.h"
+#include "ui/tools/frm_boundaries.h"
+#include "ui/tools/frm_draw_settings.h"
+#include "ui/tools/frm_elevate_settings.h"
+#include "ui/tools/frm_lightlevel.h"
+#include "ui/tools/frm_move_settings.h"
+#include "ui/tools/frm_virtual_layer.h"
 #include "world/landscape.h"
 #include "world/landscape_game_data.h"
 
@@ -141,10 +149,19 @@ protected:
         return made;
     }
 
+    // The main window with the option windows that it shows and reads, owned by it as the
+    // session windows make them.
     TfrmMain& create() {
         window = std::make_unique<TfrmMain>(context());
+        const TToolWindowHooks hooks = window->ToolWindowHooks();
+        window->SetToolWindows(
+            {new TfrmDrawSettings(hooks, window.get()), new TfrmMoveSettings(hooks, window.get()),
+             new TfrmElevateSettings(window.get()), new TfrmBoundaries(hooks, window.get()),
+             new TfrmVirtualLayer(hooks, window.get()), new TfrmLightlevel(window.get())});
         return *window;
     }
+
+    QSlider* lightLevelBar() const { return window->ToolWindows().frmLightlevel->tbLightlevel; }
 
     QString settingsFile() const { return configDir.path() + QStringLiteral("/cfg/Vellmar.xml"); }
 
@@ -219,9 +236,9 @@ TEST_F(MainWindowTest, EveryComponentCarriesItsName) {
         EXPECT_NE(find<QWidget>(name), nullptr) << name;
     for (const char* name : {"tmMovement", "tmGrabTileInfo"})
         EXPECT_NE(find<QTimer>(name), nullptr) << name;
-    for (const char* name : {"edX", "edY", "seZ"})
+    for (const char* name : {"edX", "edY"})
         EXPECT_NE(find<QSpinBox>(name), nullptr) << name;
-    for (const char* name : {"cbTerrain", "cbStatics", "cbShowLayer"})
+    for (const char* name : {"cbTerrain", "cbStatics"})
         EXPECT_NE(find<QCheckBox>(name), nullptr) << name;
     EXPECT_NE(find<QMenuBar>("MainMenu1"), nullptr);
     EXPECT_NE(find<QToolBar>("tbMain"), nullptr);
@@ -229,7 +246,6 @@ TEST_F(MainWindowTest, EveryComponentCarriesItsName) {
     EXPECT_NE(find<QListWidget>("lbClients"), nullptr);
     EXPECT_NE(find<QTreeWidget>("vstChat"), nullptr);
     EXPECT_NE(find<QLineEdit>("edChat"), nullptr);
-    EXPECT_NE(find<QSlider>("tbLightlevel"), nullptr);
     EXPECT_NE(find<TGameWindowView>("oglGameWindow"), nullptr);
     EXPECT_NE(find<QObject>("ActionList1"), nullptr);
 }
@@ -419,7 +435,7 @@ TEST_F(MainWindowTest, ASwitchChangedAndClosedIsRestoredAtTheNextLogin) {
     window->mnuShowGrid->trigger();
     window->tbStatics->click();
     window->pcLeft->setCurrentIndex(2);
-    window->ToolWindowControls.tbLightlevel->setValue(7);
+    lightLevelBar()->setValue(7);
     EXPECT_EQ(window->acLightlevel->data().toInt(), 7);
     window->mnuExit->trigger();
     EXPECT_TRUE(window->isHidden());
@@ -435,7 +451,7 @@ TEST_F(MainWindowTest, ASwitchChangedAndClosedIsRestoredAtTheNextLogin) {
     EXPECT_FALSE(window->tbStatics->isChecked());
     EXPECT_EQ(window->pcLeft->currentIndex(), 2);
     // The restored level reaches the light manager through the track bar's change handling.
-    EXPECT_EQ(window->ToolWindowControls.tbLightlevel->value(), 7);
+    EXPECT_EQ(lightLevelBar()->value(), 7);
     ASSERT_NE(window->LightManager(), nullptr);
     EXPECT_EQ(window->LightManager()->LightLevel, 7);
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
@@ -452,7 +468,7 @@ TEST_F(MainWindowTest, FreeingWithoutClosingLeavesTheSettingsFileByteForByte) {
     window->show();
     window->acFlat->trigger();
     window->acNoDraw->trigger();
-    window->ToolWindowControls.tbLightlevel->setValue(12);
+    lightLevelBar()->setValue(12);
     window.reset();
     EXPECT_EQ(ReadFileBytes(settingsFile()), stored);
     EXPECT_EQ(checkCloseSenders.size(), 1u);
@@ -522,10 +538,72 @@ TEST_F(MainWindowTest, MovingTheLightLevelStoresItAndAsksForARepaint) {
     create();
     window->show();
     EXPECT_FALSE(window->RepaintNeeded());
-    window->ToolWindowControls.tbLightlevel->setValue(5);
+    lightLevelBar()->setValue(5);
     EXPECT_EQ(window->LightManager()->LightLevel, 5);
     EXPECT_TRUE(window->RepaintNeeded());
     EXPECT_EQ(window->acLightlevel->data().toInt(), 5);
+}
+
+TEST_F(MainWindowTest, OnlyALightLevelFromUnlitReappliesTheFilters) {
+    create();
+    window->MapView().CompletePipeline();
+    lightLevelBar()->setValue(5);
+    EXPECT_FALSE(window->ScreenBufferState().testFlag(TfrmMain::TScreenBufferFlag::Filtered));
+    window->MapView().CompletePipeline();
+    lightLevelBar()->setValue(6);
+    EXPECT_TRUE(window->ScreenBufferState().testFlag(TfrmMain::TScreenBufferFlag::Filtered));
+    EXPECT_EQ(window->LightManager()->LightLevel, 6);
+}
+
+struct ToolActionRow {
+    const char* action;
+    const char* window;
+};
+
+std::ostream& operator<<(std::ostream& AStream, const ToolActionRow& ARow) {
+    return AStream << ARow.action;
+}
+
+class MainWindowToolActionTest : public MainWindowTest,
+                                 public ::testing::WithParamInterface<ToolActionRow> {};
+
+TEST_P(MainWindowToolActionTest, TheActionShowsItsWindowAtTheCursor) {
+    const FakeCursor cursor(QPoint(400, 300));
+    create();
+    window->show();
+    auto* toolWindow = window->findChild<TfrmToolWindow*>(QLatin1String(GetParam().window));
+    ASSERT_NE(toolWindow, nullptr);
+    EXPECT_TRUE(toolWindow->isHidden());
+    find<QAction>(GetParam().action)->trigger();
+    EXPECT_TRUE(toolWindow->isVisible());
+    EXPECT_EQ(toolWindow->pos(), QPoint(392, 292));
+    EXPECT_EQ(toolWindow->parentWidget(), window.get());
+}
+
+const ToolActionRow kToolActions[] = {
+    {"acBoundaries", "frmBoundaries"},
+    {"acVirtualLayer", "frmVirtualLayer"},
+    {"acLightlevel", "frmLightlevel"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, MainWindowToolActionTest, ::testing::ValuesIn(kToolActions),
+                         [](const auto& AInfo) { return std::string(AInfo.param.action); });
+
+TEST_F(MainWindowTest, WithoutItsOptionWindowsTheMainWindowKeepsTheirDefaults) {
+    create();
+    window->show();
+    lightLevelBar()->setValue(9);
+    window->close();
+    window.reset();
+
+    window = std::make_unique<TfrmMain>(context());
+    window->show();
+    for (QAction* action : {window->acBoundaries, window->acVirtualLayer, window->acLightlevel})
+        action->trigger();
+    EXPECT_EQ(window->findChild<TfrmToolWindow*>(), nullptr);
+    EXPECT_FALSE(window->MapViewSwitches().ShowVirtualLayer);
+    EXPECT_EQ(window->LightManager()->LightLevel, 0);
+    EXPECT_EQ(window->acLightlevel->data().toInt(), 9);
 }
 
 struct BadResourceRow {

@@ -7,6 +7,7 @@
 #include "support/test_map_server.h"
 #include "ui/main_window/frm_main.h"
 #include "ui/map_view/game_window_view.h"
+#include "ui/tools/frm_virtual_layer.h"
 #include "world/landscape_fixture.h"
 #include "world/map_cell.h"
 
@@ -149,8 +150,12 @@ TEST_F(MapViewWindowTest, TheVirtualLayerHasOneTileForEachVisibleCellAtItsAltitu
     createLandscape(16, sent.sender());
     TfrmMain& frame = createWindow(800, 600);
     frame.SetViewPosition(30, 40);
-    frame.ToolWindowControls.seZ->setValue(-7);
-    frame.ToolWindowControls.cbShowLayer->setChecked(true);
+    auto* layer = new TfrmVirtualLayer(frame.ToolWindowHooks(), &frame);
+    TToolWindows windows;
+    windows.frmVirtualLayer = layer;
+    frame.SetToolWindows(windows);
+    layer->seZ->setValue(-7);
+    layer->cbShowLayer->setChecked(true);
     frame.BuildScreenEntries();
     ASSERT_EQ(frame.VirtualTiles()->Count(), 45 * 45);
     std::set<std::pair<int, int>> cells;
@@ -175,7 +180,7 @@ TEST_F(MapViewWindowTest, TheVirtualLayerHasOneTileForEachVisibleCellAtItsAltitu
     EXPECT_EQ(first->X(), 0);
     EXPECT_EQ(first->Y(), 0);
 
-    frame.ToolWindowControls.cbShowLayer->setChecked(false);
+    layer->cbShowLayer->setChecked(false);
     frame.BuildScreenEntries();
     EXPECT_EQ(frame.VirtualTiles()->Count(), 0);
     EXPECT_EQ(countEntries(TWorldItemKind::Virtual), 0);

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "ui/tools/frm_tool_window.h"
+#include "ui/tools/tool_window_hooks.h"
+
+#include <QPointer>
+
+class QCheckBox;
+class QGroupBox;
+class QRadioButton;
+class QSpinBox;
+
+// The draw tool's options ("Опции рисования"): the tile source, a fixed altitude, a random
+// height and the colour box that opens the hue window. Read by the draw tool's preview.
+class TfrmDrawSettings : public TfrmToolWindow {
+    Q_OBJECT
+
+public:
+    explicit TfrmDrawSettings(TToolWindowHooks AHooks = {}, QWidget* AOwner = nullptr);
+
+    // The hue window that the colour box opens; none until it exists.
+    void SetHueWindow(TfrmToolWindow* AWindow);
+    // False while the hue window opened from the colour box is up.
+    bool CanClose() const { return FCanClose; }
+
+    bool CursorOutside() const override;
+
+    QRadioButton* rbTileList;
+    QRadioButton* rbRandom;
+    QCheckBox* cbForceAltitude;
+    QSpinBox* seForceAltitude;
+    QCheckBox* cbRandomHeight;
+    QSpinBox* seRandomHeight;
+    QGroupBox* gbHue;
+    QWidget* pbHue;
+
+protected:
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+
+private:
+    void rbRandomChange();
+    void pbHueClick();
+    void OnHueSettingsClose();
+
+    TToolWindowHooks FHooks;
+    QPointer<TfrmToolWindow> FHueWindow;
+    QMetaObject::Connection FHueClose;
+    bool FCanClose = true;
+};

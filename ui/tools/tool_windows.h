@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QPointer>
+
+class TfrmBoundaries;
+class TfrmDrawSettings;
+class TfrmElevateSettings;
+class TfrmLightlevel;
+class TfrmMoveSettings;
+class TfrmVirtualLayer;
+
+// The option windows of a login as the main window reaches them. They belong to the login's
+// session windows; a window that is gone reads as null.
+struct TToolWindows {
+    QPointer<TfrmDrawSettings> frmDrawSettings;
+    QPointer<TfrmMoveSettings> frmMoveSettings;
+    QPointer<TfrmElevateSettings> frmElevateSettings;
+    QPointer<TfrmBoundaries> frmBoundaries;
+    QPointer<TfrmVirtualLayer> frmVirtualLayer;
+    QPointer<TfrmLightlevel> frmLightlevel;
+};
