@@ -12,8 +12,7 @@ const QImage* TTilePreviewCache::Preview(int32_t AListID) {
     if (FArt && FArt->Exists(AListID)) {
         const std::unique_ptr<TArt> art = FArt->GetArt(AListID);
         if (!art->Graphic.isNull())
-            *preview = art->Graphic
-                           .scaled(kSide, kSide, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            *preview = art->Graphic.scaled(kSide, kSide, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     }
     QImage* kept = preview.release();

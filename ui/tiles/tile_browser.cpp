@@ -77,7 +77,8 @@ void TTileBrowser::CreateComponents() {
     vdtTiles = new TTileListView(page);
     vdtTiles->setObjectName(QStringLiteral("vdtTiles"));
     vdtTiles->setToolTip(QStringLiteral("-"));
-    FModel = new TTileIdListModel(FContext.GameResources ? &FContext.GameResources->Tiledata() : nullptr, this);
+    FModel =
+        new TTileIdListModel(FContext.GameResources ? &FContext.GameResources->Tiledata() : nullptr, this);
     vdtTiles->SetTileModel(FModel);
     FDelegate =
         new TTileRowDelegate({FPreviews.get(), FContext.LightSourceTiles, FContext.LightSourceMarker}, this);
@@ -110,9 +111,10 @@ void TTileBrowser::CreateComponents() {
         edSearchID->setCursorPosition(cursor);
     });
 
-    for (QObject* watched : {static_cast<QObject*>(FContext.Page), static_cast<QObject*>(FContext.GroupSplitter),
-                             static_cast<QObject*>(FContext.TileSplitter), static_cast<QObject*>(vdtTiles),
-                             static_cast<QObject*>(vdtTiles->viewport()), static_cast<QObject*>(edSearchID)})
+    for (QObject* watched :
+         {static_cast<QObject*>(FContext.Page), static_cast<QObject*>(FContext.GroupSplitter),
+          static_cast<QObject*>(FContext.TileSplitter), static_cast<QObject*>(vdtTiles),
+          static_cast<QObject*>(vdtTiles->viewport()), static_cast<QObject*>(edSearchID)})
         if (watched)
             watched->installEventFilter(this);
 }
@@ -125,8 +127,11 @@ void TTileBrowser::PlaceComponents() {
     const QRect groupSplitter = FContext.GroupSplitter ? FContext.GroupSplitter->geometry() : QRect();
     const int tilesTop = groupSplitter.isValid() ? groupSplitter.bottom() + 1 : kGroupsTop;
     const int tilesBottom = FContext.TileSplitter ? FContext.TileSplitter->y() : FContext.Page->height();
-    tvGroups->setGeometry(0, kGroupsTop, width, std::max(0, (groupSplitter.isValid() ? groupSplitter.y() : kGroupsTop) - kGroupsTop));
-    vdtTiles->setGeometry(0, tilesTop, width, std::max(TTileListView::kMinimumHeight, tilesBottom - tilesTop));
+    tvGroups->setGeometry(
+        0, kGroupsTop, width,
+        std::max(0, (groupSplitter.isValid() ? groupSplitter.y() : kGroupsTop) - kGroupsTop));
+    vdtTiles->setGeometry(0, tilesTop, width,
+                          std::max(TTileListView::kMinimumHeight, tilesBottom - tilesTop));
 }
 
 void TTileBrowser::BoxChanged(QObject* ASender) {
@@ -156,7 +161,8 @@ void TTileBrowser::FillTileList() {
 
 void TTileBrowser::FillListMode(const QByteArray& AFilter) {
     const int32_t first = FContext.Terrain->isChecked() ? 0 : TTileCatalog::kFirstStaticID;
-    const int32_t last = TTileCatalog::kFirstStaticID - 1 + (FContext.Statics->isChecked() ? FContext.MaxStaticID : 0);
+    const int32_t last =
+        TTileCatalog::kFirstStaticID - 1 + (FContext.Statics->isChecked() ? FContext.MaxStaticID : 0);
     const int firstSelected = vdtTiles->FirstSelectedRow();
     const int32_t remembered = firstSelected >= 0 ? FModel->IdAt(firstSelected) : -1;
 
@@ -217,7 +223,8 @@ TTileHintText TTileBrowser::HintOf(int32_t AListID) const {
 
 bool TTileBrowser::eventFilter(QObject* AWatched, QEvent* AEvent) {
     const QEvent::Type type = AEvent->type();
-    if (AWatched == FContext.Page || AWatched == FContext.GroupSplitter || AWatched == FContext.TileSplitter) {
+    if (AWatched == FContext.Page || AWatched == FContext.GroupSplitter ||
+        AWatched == FContext.TileSplitter) {
         if (type == QEvent::Resize || type == QEvent::Move)
             PlaceComponents();
     } else if (AWatched == vdtTiles) {
@@ -252,7 +259,8 @@ bool TTileBrowser::ShowHint(QEvent* AEvent) {
     }
     FTileHint = HintOf(FModel->IdAt(index.row()));
     const QString html =
-        QStringLiteral("<p style=\"white-space:pre\"><b>%1</b></p><table><tr><td width=\"140\"><i>%2</i></td></tr></table>")
+        QStringLiteral("<p style=\"white-space:pre\"><b>%1</b></p><table><tr><td "
+                       "width=\"140\"><i>%2</i></td></tr></table>")
             .arg(CP1251ToUTF8(FTileHint.Name).toHtmlEscaped(), FTileHint.Flags.toHtmlEscaped());
     QRect row = vdtTiles->visualRect(index);
     row.setLeft(0);

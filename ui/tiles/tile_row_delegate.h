@@ -29,7 +29,8 @@ public:
 
     explicit TTileRowDelegate(TTileRowSources ASources, QObject* AParent = nullptr);
 
-    void paint(QPainter* APainter, const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const override;
+    void paint(QPainter* APainter, const QStyleOptionViewItem& AOption,
+               const QModelIndex& AIndex) const override;
     QSize sizeHint(const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const override;
 
 private:
