@@ -56,7 +56,8 @@ const ListRow kRows[] = {
     {"ReversedRangeIsEmpty", "T9-7\n", {}, {}},
     {"LeadingHyphenIsNoNumber", "T-2-1\n", {}, {}},
     // Cut to the set before the run, and the static offset cannot overflow 32 bits.
-    {"WholeIntegerRange", "T0-$7FFFFFFF\nS$7FFFFFF0-$7FFFFFFF\n",
+    {"WholeIntegerRange",
+     "T0-$7FFFFFFF\nS$7FFFFFF0-$7FFFFFFF\n",
      [] {
          std::vector<uint64_t> all;
          for (uint64_t i = 0; i < kVisibleSize; ++i)

@@ -70,8 +70,10 @@ protected:
         lights = TBitSet(uint64_t(statics) + 1);
         lights.Set(1);
 
-        previousHandler = SetMessageDialogHandler([this](TMessageKind, const QString& ACaption,
-                                                         const QString& AText) { dialogs << ACaption + QStringLiteral(": ") + AText; });
+        previousHandler =
+            SetMessageDialogHandler([this](TMessageKind, const QString& ACaption, const QString& AText) {
+                dialogs << ACaption + QStringLiteral(": ") + AText;
+            });
         page = std::make_unique<QWidget>();
         page->resize(250, 600);
         terrain = new QCheckBox(QStringLiteral("Рельеф"), page.get());
@@ -199,7 +201,8 @@ TEST_F(TileBrowserTest, TheBoxesRunTheAutoHideOnlyWhenTheGroupListMustFlip) {
     EXPECT_EQ(autoHideSenders, (std::vector<QObject*>{terrain, statics_}));
     autoHide->setChecked(false);
     terrain->setChecked(true);
-    EXPECT_EQ(autoHideSenders, (std::vector<QObject*>{terrain, statics_})) << "not while the item is unchecked";
+    EXPECT_EQ(autoHideSenders, (std::vector<QObject*>{terrain, statics_}))
+        << "not while the item is unchecked";
 }
 
 struct GroupRow {
