@@ -52,6 +52,40 @@ int encodeChar(char16_t ACode) {
     return -1;
 }
 
+// The capitals of 0x80-0xBF with their small letters; 0xC0-0xDF fold by adding 0x20.
+constexpr std::array<std::pair<uint8_t, uint8_t>, 15> kHighCapitals = {{
+    {0x80, 0x90},
+    {0x81, 0x83},
+    {0x8A, 0x9A},
+    {0x8C, 0x9C},
+    {0x8D, 0x9D},
+    {0x8E, 0x9E},
+    {0x8F, 0x9F},
+    {0xA1, 0xA2},
+    {0xA3, 0xBC},
+    {0xA5, 0xB4},
+    {0xA8, 0xB8},
+    {0xAA, 0xBA},
+    {0xAF, 0xBF},
+    {0xB2, 0xB3},
+    {0xBD, 0xBE},
+}};
+
+constexpr std::array<uint8_t, 256> makeLower() {
+    std::array<uint8_t, 256> result{};
+    for (size_t i = 0; i < result.size(); ++i)
+        result[i] = static_cast<uint8_t>(i);
+    for (size_t i = 'A'; i <= 'Z'; ++i)
+        result[i] = static_cast<uint8_t>(i + 0x20);
+    for (size_t i = 0xC0; i <= 0xDF; ++i)
+        result[i] = static_cast<uint8_t>(i + 0x20);
+    for (const auto& [capital, small] : kHighCapitals)
+        result[capital] = small;
+    return result;
+}
+
+constexpr std::array<uint8_t, 256> kLower = makeLower();
+
 } // namespace
 
 QString CP1251ToUTF8(QByteArrayView AText) {
@@ -71,5 +105,15 @@ QByteArray UTF8ToCP1251(QStringView AText) {
     for (const QChar c : AText)
         if (const int b = encodeChar(c.unicode()); b >= 0)
             result.append(static_cast<char>(b));
+    return result;
+}
+
+char CP1251ToLowerChar(char AChar) {
+    return static_cast<char>(kLower[static_cast<uint8_t>(AChar)]);
+}
+
+QByteArray CP1251ToLower(QByteArrayView AText) {
+    QByteArray result(AText.size(), Qt::Uninitialized);
+    std::transform(AText.begin(), AText.end(), result.begin(), CP1251ToLowerChar);
     return result;
 }

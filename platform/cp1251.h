@@ -14,3 +14,9 @@
 // Characters that Windows-1251 cannot represent are dropped when encoding.
 QString CP1251ToUTF8(QByteArrayView AText);
 QByteArray UTF8ToCP1251(QStringView AText);
+
+// The Windows-1251 code page's own lower-casing of bytes: A-Z, the Russian capitals and the other
+// Cyrillic capitals of the code page go to their small letters; every other byte stays. The tile
+// browser's name filter folds both sides with it.
+char CP1251ToLowerChar(char AChar);
+QByteArray CP1251ToLower(QByteArrayView AText);

@@ -12,6 +12,8 @@ cd "$root"
 if [ "${1:-}" = "--demo" ]; then
   shift
   data="$root/build/demo-data"
+  # A light-source list beside the program: static 1 shows the light-source marker.
+  [ -e "$root/build/vlight.txt" ] || printf 'S1\r\n' > "$root/build/vlight.txt"
   "$root/build/tests/vellmar-demo-server" --data "$data" &
   server=$!
   trap 'kill "$server" 2>/dev/null || true' EXIT

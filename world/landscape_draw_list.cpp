@@ -1,13 +1,11 @@
 #include "gamedata/art_provider.h"
-#include "gamedata/data_file_error.h"
 #include "platform/enhanced_memory_stream.h"
 #include "platform/logger.h"
-#include "platform/tile_id_list.h"
 #include "world/landscape.h"
 #include "world/map_cell.h"
 #include "world/static_item.h"
+#include "world/tile_id_list_file.h"
 
-#include <QFile>
 #include <algorithm>
 #include <vector>
 
@@ -96,22 +94,7 @@ void TLandscape::UpdateWriteMap(TEnhancedMemoryStream& ABuffer) {
 }
 
 void TLandscape::LoadNoDrawMap(const QString& AFileName) {
-    QFile file(AFileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EDataFileError(AFileName, EDataFileError::kNoOffset, file.errorString());
-    const QByteArray text = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EDataFileError(AFileName, EDataFileError::kNoOffset, file.errorString());
-
-    const int64_t size = int64_t(FDrawMap.Size());
-    for (const TTileIdRange& range : ParseTileIdList(text)) {
-        const int64_t offset = range.Kind == 'S' ? TArtProvider::kFirstStaticID : 0;
-        // Cut to the map before the run: "T0-2147483647" would otherwise be two billion steps.
-        const int64_t first = std::max<int64_t>(range.First + offset, 0);
-        const int64_t last = std::min<int64_t>(range.Last + offset, size - 1);
-        if (last >= first)
-            FDrawMap.SetRange(uint64_t(first), uint64_t(last - first + 1), false);
-    }
+    ApplyTileIdListFile(FDrawMap, AFileName, kNoDrawTilesEffect);
 }
 
 bool TLandscape::IsTileDrawn(int32_t ATileID) const {

@@ -59,3 +59,21 @@ INSTANTIATE_TEST_SUITE_P(
                       EncodeRow{u"€‰™№", "\x88\x89\x99\xB9"},
                       // é, Chinese and Greek have no byte; the emoji is a surrogate pair.
                       EncodeRow{u"aé中β😀z", "az"}, EncodeRow{u"\u0098", "\x98"}));
+
+// The oracle: a byte lower-cases to the code page's byte of its character's small letter, when the
+// code page has that letter.
+TEST(CP1251, LowerCasesEveryByteLikeTheCodePage) {
+    for (int b = 0; b < 256; ++b) {
+        const char byte = static_cast<char>(b);
+        const QString decoded = CP1251ToUTF8(QByteArrayView(&byte, 1));
+        const QByteArray lower = UTF8ToCP1251(decoded.toLower());
+        const char expected = lower.size() == 1 ? lower[0] : byte;
+        EXPECT_EQ(CP1251ToLowerChar(byte), expected) << "byte " << b;
+    }
+}
+
+TEST(CP1251, LowerCasingFoldsLatinAndCyrillicAndKeepsTheRest) {
+    EXPECT_EQ(CP1251ToLower("WALL Stone 12-$"), QByteArray("wall stone 12-$"));
+    EXPECT_EQ(CP1251ToLower(UTF8ToCP1251(u"КАМЕНЬ Ёж Її")), UTF8ToCP1251(u"камень ёж її"));
+    EXPECT_EQ(CP1251ToLower(QByteArray("a\0B", 3)), QByteArray("a\0b", 3));
+}

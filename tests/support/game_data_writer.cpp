@@ -491,3 +491,52 @@ void DataFolder::Rename(const QString& AFrom, const QString& ATo) {
 }
 
 } // namespace SyntheticGameData
+
+// ---- a data folder of named tiles for the tile lists -------------------------------------------
+
+namespace SyntheticGameData {
+
+std::vector<std::pair<QString, QByteArray>> TileListDataFiles(const std::vector<ListedTile>& ATiles,
+                                                              int AStaticCount) {
+    std::vector<const ListedTile*> byId(size_t(kFirstStaticArtId + AStaticCount), nullptr);
+    for (const ListedTile& tile : ATiles)
+        if (tile.ListID >= 0 && size_t(tile.ListID) < byId.size())
+            byId[size_t(tile.ListID)] = &tile;
+
+    IndexedFiles art;
+    TiledataFile tiledata(AStaticCount / kTileGroupLength);
+    for (int id = 0; id < int(byId.size()); ++id) {
+        const ListedTile* tile = byId[size_t(id)];
+        if (!tile || !tile->HasArt)
+            art.AddAbsent();
+        else if (id < kFirstStaticArtId)
+            art.Add(LandArtBytes([id](int x, int y) { return SampleLandColor(id, x, y); }));
+        else
+            art.Add(StaticArtFromPicture(0, 10, 12, SampleStaticPicture((id - kFirstStaticArtId) % 4)));
+        if (!tile)
+            continue;
+        if (id < kFirstStaticArtId) {
+            tiledata.SetLand(id, {tile->Flags, tile->TextureID, tile->Name});
+        } else {
+            StaticTileRecord record;
+            record.Flags = tile->Flags;
+            record.Name = tile->Name;
+            tiledata.SetStatic(id - kFirstStaticArtId, record);
+        }
+    }
+
+    std::vector<std::pair<QString, QByteArray>> files = SampleDataFiles();
+    for (auto& [name, bytes] : files) {
+        if (name == kArtFile)
+            bytes = art.Data();
+        else if (name == kArtIndexFile)
+            bytes = art.Index();
+        else if (name == kTiledataFile)
+            bytes = tiledata.Bytes();
+        else if (name == kAnimdataFile)
+            bytes = AnimdataFile((AStaticCount + 7) / 8).Bytes();
+    }
+    return files;
+}
+
+} // namespace SyntheticGameData

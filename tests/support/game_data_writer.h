@@ -336,3 +336,25 @@ private:
 };
 
 } // namespace SyntheticGameData
+
+// ---- a data folder of named tiles for the tile lists -------------------------------------------
+
+namespace SyntheticGameData {
+
+// One tile of TileListDataFiles, by list id (terrain below $4000, else $4000 + static number).
+struct ListedTile {
+    int32_t ListID = 0;
+    QByteArray Name; // raw Windows-1251, written as 20 bytes
+    uint64_t Flags = 0;
+    uint16_t TextureID = 0; // terrain only
+    bool HasArt = true;
+};
+
+// The nine files of a folder with AStaticCount static tiles (a multiple of 32; every static has an
+// art entry slot, tile data and animation record): the tiles of ATiles carry their names and flags
+// and have art when HasArt says so; every other tile is nameless and has no art. Hues, textures
+// and lights are the sample's.
+std::vector<std::pair<QString, QByteArray>> TileListDataFiles(const std::vector<ListedTile>& ATiles,
+                                                              int AStaticCount = 32);
+
+} // namespace SyntheticGameData

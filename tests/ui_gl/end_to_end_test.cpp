@@ -11,6 +11,8 @@
 #include "render/screen_entry.h"
 #include "ui/main_window/frm_main.h"
 #include "ui/map_view/game_window_view.h"
+#include "ui/tiles/tile_browser.h"
+#include "ui/tiles/tile_list_view.h"
 #include "ui/tools/frm_boundaries.h"
 #include "ui/tools/frm_lightlevel.h"
 #include "ui/tools/frm_virtual_layer.h"
@@ -19,6 +21,8 @@
 #include "world/static_item.h"
 #include "world/world_item_list.h"
 
+#include "render/tile_id_list_model.h"
+#include "support/file_bytes.h"
 #include "support/game_data_writer.h"
 #include "support/gl_test_context.h"
 #include "support/global_test_state.h"
@@ -27,9 +31,12 @@
 #include "ui/tools/fake_cursor.h"
 
 #include <QCheckBox>
+#include <QHelpEvent>
 #include <QImage>
+#include <QLineEdit>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -338,6 +345,65 @@ TEST_F(EndToEndDrawing, TheViewOptionWindowsOpenAtTheCursorDriveTheViewAndHideOn
     EXPECT_TRUE(light->isVisible());
     cursor.Position = window->oglGameWindow->mapToGlobal(QPoint(kViewWidth - 5, kViewHeight - 5));
     EXPECT_TRUE(waitFor([&] { return boundaries->isHidden() && light->isHidden(); }));
+}
+
+// The tile browser of a login: the user ticks both boxes, narrows the list by name, finds a tile by
+// typing its id and reads its hint; a "vlight.txt" beside the program puts the light-source marker
+// on the statics it lists.
+class EndToEndTileBrowser : public EndToEndDrawing {
+protected:
+    void SetUp() override {
+        WriteFileBytes(frontEnd.appDir.filePath(QStringLiteral("vlight.txt")), "S1\r\n");
+        EndToEndDrawing::SetUp();
+        if (!world)
+            return;
+        world->BlockStatics(kCentre / 8, kCentre / 8).push_back({kCentre, kCentre, 0, 1, 0});
+        world->BlockStatics(kCentre / 8, kCentre / 8).push_back({kCentre + 1, kCentre, 0, 0, 0});
+    }
+
+    // The screen rectangle of the static with tile ATile at (AX, AY), once the draw list has it.
+    std::optional<TScreenRect> staticRect(uint16_t AX, uint16_t AY, int32_t ATile) const {
+        PScreenEntry entry = nullptr;
+        while (window->ScreenBuffer()->Iterate(entry)) {
+            const auto* item = dynamic_cast<const TStaticItem*>(entry->Item);
+            if (item && item->X() == AX && item->Y() == AY && item->TileID() == ATile)
+                return entry->ScreenRect;
+        }
+        return std::nullopt;
+    }
+};
+
+TEST_F(EndToEndTileBrowser, TheUserFindsATileByNameAndIdAndSeesTheLightSourceMarker) {
+    showAtCentre();
+    TTileBrowser& browser = window->TileBrowser();
+    window->pcLeft->setCurrentIndex(0);
+    QTest::mouseClick(window->cbTerrain, Qt::LeftButton);
+    QTest::mouseClick(window->cbStatics, Qt::LeftButton);
+    EXPECT_EQ(browser.Model().Ids(), (std::vector<int32_t>{0, 1, 2, 3, 0x4000, 0x4001, 0x4002, 0x4003}));
+
+    QTest::keyClicks(browser.edFilter, QStringLiteral("STATIC"));
+    QTest::keyClick(browser.edFilter, Qt::Key_Return);
+    EXPECT_EQ(browser.Model().Ids(), (std::vector<int32_t>{0x4000, 0x4001, 0x4002, 0x4003}));
+
+    QTest::keyClick(browser.vdtTiles, '2');
+    QTest::keyClicks(browser.edSearchID, QStringLiteral("s"));
+    QTest::keyClick(browser.edSearchID, Qt::Key_Return);
+    ASSERT_EQ(browser.vdtTiles->SelectedRows(), std::vector<int>{2});
+
+    QWidget* viewport = browser.vdtTiles->viewport();
+    const QPoint row = browser.vdtTiles->visualRect(browser.Model().index(2, 2)).center();
+    QHelpEvent help(QEvent::ToolTip, row, viewport->mapToGlobal(row));
+    QCoreApplication::sendEvent(viewport, &help);
+    EXPECT_EQ(browser.TileHint().Name, QByteArray("Static 2"));
+    EXPECT_EQ(browser.TileHint().Flags, QStringLiteral("Flags = [Animation]"));
+
+    // Static 1 is listed: its entry is the 24-pixel marker; static 0 keeps its art (10 pixels wide).
+    ASSERT_TRUE(
+        waitFor([&] { return staticRect(kCentre, kCentre, 1) && staticRect(kCentre + 1, kCentre, 0); }));
+    EXPECT_TRUE(window->LightSourceTiles().Get(1));
+    EXPECT_EQ(staticRect(kCentre, kCentre, 1)->Width(), 24);
+    EXPECT_EQ(staticRect(kCentre, kCentre, 1)->Height(), 24);
+    EXPECT_EQ(staticRect(kCentre + 1, kCentre, 0)->Width(), 10);
     EXPECT_TRUE(dialogs.isEmpty()) << dialogs.join('\n').toStdString();
 }
 

@@ -9,10 +9,13 @@
 #include "platform/wall_clock.h"
 #include "ui/map_view/game_window_view.h"
 #include "ui/map_view/map_view.h"
+#include "ui/tiles/tile_browser.h"
 #include "ui/tools/frm_boundaries.h"
 #include "ui/tools/frm_lightlevel.h"
 #include "ui/tools/frm_virtual_layer.h"
 #include "world/landscape.h"
+#include "world/tile_id_list_file.h"
+#include "world/tile_list_id.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -21,6 +24,7 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
+#include <QFrame>
 #include <QMenu>
 #include <QPushButton>
 #include <QShowEvent>
@@ -133,13 +137,17 @@ void TfrmMain::FormCreate(const TfrmMainContext& AContext) {
 
     ApplyAccessLevel();
 
-    // The light-source statics, by static number, none set until a list names them.
+    // The light-source statics, by static number, none set until a list names them; every tile
+    // visible until a list hides it. Both exist before the first list is read.
     FLightSourceTiles = TBitSet(uint64_t(std::max(FLandscape->MaxStaticID(), 0)) + 1);
+    FVisibleTiles = TBitSet(
+        uint64_t(TArtProvider::kFirstStaticID) + uint64_t(std::max(FLandscape->MaxStaticID(), 0)), true);
     FMapView->SetLightSourceTiles(&FLightSourceTiles);
     ForEachListFile(kLightTilesFile, [this](const QString& AFileName) { ReadLightTiles(AFileName); });
     ForEachListFile(kUnusedTilesFile, [this](const QString& AFileName) { ReadUnusedTiles(AFileName); });
 
     // The tile list's rows hold list ids.
+    CreateTileBrowser();
     LoadTileGroups();
     FillTileList();
 
@@ -174,6 +182,39 @@ template <class TRead> void TfrmMain::ForEachListFile(const QString& AFileName, 
     for (const QString& place : places)
         if (QFile::exists(place))
             ARead(place);
+}
+
+void TfrmMain::CreateTileBrowser() {
+    TTileBrowserContext context;
+    context.Page = tsTiles;
+    context.Terrain = cbTerrain;
+    context.Statics = cbStatics;
+    context.AutoHideGroupList = mnuAutoHideGroupList;
+    context.GroupSplitter = spGroupList;
+    context.TileSplitter = spTileList;
+    context.GameResources = FGameResources;
+    context.MaxStaticID = std::max(FLandscape->MaxStaticID(), 0);
+    context.VisibleTiles = &FVisibleTiles;
+    context.LightSourceTiles = &FLightSourceTiles;
+    context.LightSourceMarker = [this] { return FMapView ? FMapView->VLightSourceImage() : nullptr; };
+    context.AutoHideGroupListClick = [this](QObject* ASender) { mnuAutoHideGroupListClick(ASender); };
+    FTileBrowser = std::make_unique<TTileBrowser>(context);
+}
+
+void TfrmMain::ReadLightTiles(const QString& AFileName) {
+    ApplyTileIdListFile(FLightSourceTiles, AFileName, kLightTilesEffect);
+}
+
+void TfrmMain::ReadUnusedTiles(const QString& AFileName) {
+    ApplyTileIdListFile(FVisibleTiles, AFileName, kUnusedTilesEffect);
+}
+
+void TfrmMain::FillTileList() {
+    FTileBrowser->FillTileList();
+}
+
+int32_t TfrmMain::TileListID(const TWorldItem* AWorldItem) {
+    return ::TileListID(*AWorldItem);
 }
 
 void TfrmMain::LoadImages() {
@@ -446,16 +487,13 @@ void TfrmMain::oglGameWindowMouseEnter() {
     oglGameWindow->update();
 }
 
-// Parts of the window that come with their own modules (hover item and anchor, tile-id lists, tile
-// groups and the tile list, saved locations, random presets, the left panel's auto-hide layout).
+// Parts of the window that come with their own modules (hover item and anchor, tile groups, saved
+// locations, random presets, the left panel's auto-hide layout).
 void TfrmMain::SetHoverTile(TWorldItem*) {}
 void TfrmMain::ResetHoverTile() {}
 void TfrmMain::RefreshHoverTile() {}
 void TfrmMain::SetAnchorTile(TWorldItem*) {}
-void TfrmMain::ReadLightTiles(const QString&) {}
-void TfrmMain::ReadUnusedTiles(const QString&) {}
 void TfrmMain::LoadTileGroups() {}
-void TfrmMain::FillTileList() {}
 void TfrmMain::ReadLocations() {}
 void TfrmMain::WriteLocations() {}
 void TfrmMain::ReadRandomPresets() {}

@@ -36,6 +36,7 @@ class TPacketHandlerRegistration;
 class TResourceManager;
 class TScreenBuffer;
 struct TScreenEntry;
+class TTileBrowser;
 class TWorldItem;
 class TWorldItemList;
 
@@ -157,6 +158,13 @@ public:
     const QImage* VLayerImage() const;
     const QImage* VLightSourceImage() const;
     const TBitSet& LightSourceTiles() const { return FLightSourceTiles; }
+    const TBitSet& VisibleTiles() const { return FVisibleTiles; }
+
+    // The tile browser of the tile page (see TTileBrowser).
+    TTileBrowser& TileBrowser() const { return *FTileBrowser; }
+    void FillTileList();
+    // The list id of a map item: its tile id, plus $4000 for a static.
+    static int32_t TileListID(const TWorldItem* AWorldItem);
     std::mt19937& Random() { return FRandom; }
 
 protected:
@@ -200,7 +208,7 @@ private:
     void ReadLightTiles(const QString& AFileName);
     void ReadUnusedTiles(const QString& AFileName);
     void LoadTileGroups();
-    void FillTileList();
+    void CreateTileBrowser();
     void ReadLocations();
     void WriteLocations();
     void ReadRandomPresets();
@@ -249,8 +257,12 @@ private:
     std::unique_ptr<std::vector<TAccessChangedListener>> FAccessChangedListeners;
     std::unique_ptr<std::vector<TSelectionListener>> FSelectionListeners;
     TBitSet FLightSourceTiles;
+    // By list id; a cleared bit leaves the tile out of the tile browser.
+    TBitSet FVisibleTiles;
     std::mt19937 FRandom;
     TToolWindows FToolWindows;
+    // After the sets it reads, so that it goes first.
+    std::unique_ptr<TTileBrowser> FTileBrowser;
 
     // Last, so that it goes first: no packet reaches a window that is half freed.
     std::unique_ptr<TPacketHandlerRegistration> FClientPacketHandler;

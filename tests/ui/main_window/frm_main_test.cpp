@@ -7,10 +7,12 @@
 #include "platform/enhanced_memory_stream.h"
 #include "platform/message_dialog.h"
 #include "render/land_texture_manager.h"
+#include "render/tile_id_list_model.h"
 #include "support/file_bytes.h"
 #include "support/game_data_writer.h"
 #include "ui/map_view/game_window_view.h"
 #include "ui/map_view/map_view.h"
+#include "ui/tiles/tile_browser.h"
 #include "ui/tools/fake_cursor.h"
 #include "ui/tools/frm_boundaries.h"
 #include "ui/tools/frm_draw_settings.h"
@@ -532,6 +534,53 @@ TEST_F(MainWindowTest, EveryNoDrawListFoundCounts) {
     for (int tile : {1, 2, 3})
         EXPECT_FALSE(landscape->IsTileDrawn(tile)) << tile;
     EXPECT_TRUE(landscape->IsTileDrawn(4));
+}
+
+TEST_F(MainWindowTest, EveryTileIdListFoundCountsInTheTileList) {
+    WriteFileBytes(appDir.filePath(QStringLiteral("vlight.txt")), "S1\r\nT2\r\n");
+    WriteFileBytes(configDir.path() + QStringLiteral("/cfg/vlight.txt"), "S2\r\n");
+    data.Put(QStringLiteral("vlight.txt"), "S3\r\n");
+    WriteFileBytes(appDir.filePath(QStringLiteral("unused.txt")), "T1\r\n");
+    WriteFileBytes(configDir.path() + QStringLiteral("/cfg/unused.txt"), "T2\r\n");
+    data.Put(QStringLiteral("unused.txt"), "S0\r\n");
+    create();
+    for (uint64_t number : {1, 2, 3})
+        EXPECT_TRUE(window->LightSourceTiles().Get(number)) << number;
+    EXPECT_FALSE(window->LightSourceTiles().Get(0));
+    EXPECT_EQ(window->VisibleTiles().Size(), 0x4000u + uint64_t(landscape->MaxStaticID()));
+    for (uint64_t id : {1, 2, 0x4000})
+        EXPECT_FALSE(window->VisibleTiles().Get(id)) << id;
+    window->cbTerrain->setChecked(true);
+    window->cbStatics->setChecked(true);
+    // The sample's art: terrain 0 to 3 and statics 0 to 3.
+    EXPECT_EQ(window->TileBrowser().Model().Ids(), (std::vector<int32_t>{0, 3, 0x4001, 0x4002, 0x4003}));
+}
+
+TEST_F(MainWindowTest, AnUnreadableTileIdListFailsTheCreationWithItsName) {
+    const QString folder = appDir.filePath(QStringLiteral("unused.txt"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    try {
+        create();
+        FAIL() << "no error";
+    } catch (const EDataFileError& e) {
+        EXPECT_EQ(e.FileName(), folder);
+    }
+    EXPECT_EQ(window, nullptr);
+    EXPECT_EQ(PacketHandlers[0x0C], nullptr);
+    EXPECT_FALSE(landscape->OnNewBlock || landscape->OnChange);
+}
+
+TEST_F(MainWindowTest, TheRestoredBoxesFillTheTileList) {
+    create();
+    window->show();
+    window->cbStatics->setChecked(true);
+    window->close();
+    window.reset();
+
+    create();
+    EXPECT_TRUE(window->TileBrowser().Model().Ids().empty());
+    window->show();
+    EXPECT_EQ(window->TileBrowser().Model().Ids(), (std::vector<int32_t>{0x4000, 0x4001, 0x4002, 0x4003}));
 }
 
 TEST_F(MainWindowTest, MovingTheLightLevelStoresItAndAsksForARepaint) {
