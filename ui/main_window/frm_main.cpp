@@ -7,8 +7,14 @@
 #include "platform/message_dialog.h"
 #include "platform/user_config_dir.h"
 #include "platform/wall_clock.h"
+#include "platform/without_throwing.h"
+#include "ui/common/modal_dialogs.h"
+#include "ui/common/paint_box.h"
+#include "ui/main_window/frm_about.h"
 #include "ui/map_view/game_window_view.h"
 #include "ui/map_view/map_view.h"
+#include "ui/radar/frm_radar_map.h"
+#include "ui/radar/locations_page.h"
 #include "world/landscape.h"
 
 #include <QAction>
@@ -24,6 +30,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <chrono>
 #include <exception>
@@ -49,18 +56,6 @@ uint32_t tickCount() {
     return uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
 
-// Runs a step of the teardown that may fail (a file write); a destructor must not throw.
-template <class TCall> void withoutThrowing(const char* AWhat, TCall&& ACall) {
-    try {
-        ACall();
-    } catch (const std::exception& e) {
-        Logger().Send(LogClasses({0}),
-                      QStringLiteral("%1 failed: %2").arg(QLatin1String(AWhat), QString::fromUtf8(e.what())));
-    } catch (...) {
-        Logger().Send(LogClasses({0}), QStringLiteral("%1 failed").arg(QLatin1String(AWhat)));
-    }
-}
-
 } // namespace
 
 TfrmMain::TfrmMain(const TfrmMainContext& AContext, QWidget* AParent)
@@ -78,6 +73,14 @@ TfrmMain::TfrmMain(const TfrmMainContext& AContext, QWidget* AParent)
     connect(mnuDisconnect, &QAction::triggered, this, [this] { mnuDisconnectClick(); });
     connect(tbDisconnect, &QToolButton::clicked, this, [this] { mnuDisconnectClick(); });
     connect(ToolWindowControls.tbLightlevel, &QSlider::valueChanged, this, [this] { tbLightlevelChange(); });
+    connect(tbRadarMap, &QToolButton::clicked, this, [this] { tbRadarMapClick(); });
+    connect(mnuAbout, &QAction::triggered, this, [this] { mnuAboutClick(); });
+    FLocations =
+        new TLocationsPage(tsLocations, {[this] { return QPoint(FX, FY); },
+                                         [this](uint16_t AX, uint16_t AY) { SetViewPosition(AX, AY); }});
+    auto* locationsLayout = new QVBoxLayout(tsLocations);
+    locationsLayout->setContentsMargins(0, 0, 0, 0);
+    locationsLayout->addWidget(FLocations);
     oglGameWindow->OnInitialize = [this] { oglGameWindowInitialize(); };
     oglGameWindow->OnPaint = [this] { oglGameWindowPaint(); };
     oglGameWindow->OnResize = [this](int, int) { oglGameWindowResize(); };
@@ -169,7 +172,7 @@ void TfrmMain::LoadImages() {
 }
 
 TfrmMain::~TfrmMain() {
-    withoutThrowing("freeing the main window", [this] { FormDestroy(); });
+    WithoutThrowing("freeing the main window", [this] { FormDestroy(); });
     // Should a step above have failed, the map view still goes before the widget it draws into.
     FMapView.reset();
 }
@@ -177,8 +180,8 @@ TfrmMain::~TfrmMain() {
 void TfrmMain::FormDestroy() {
     SetHoverTile(nullptr);
     SetAnchorTile(nullptr);
-    withoutThrowing("WriteLocations", [this] { WriteLocations(); });
-    withoutThrowing("WriteRandomPresets", [this] { WriteRandomPresets(); });
+    WithoutThrowing("WriteLocations", [this] { WriteLocations(); });
+    WithoutThrowing("WriteRandomPresets", [this] { WriteRandomPresets(); });
     // The renderer's objects, the virtual tiles and the font, with the landscape's events.
     FMapView.reset();
     for (auto& list : FUndoLists)
@@ -249,7 +252,9 @@ void TfrmMain::SetViewPosition(uint16_t AX, uint16_t AY) {
     if (FSend)
         FSend(std::make_unique<TUpdateClientPosPacket>(AX, AY));
     MarkScreenStale();
-    // The radar window draws the view marker; it repaints here once it exists.
+    // The radar window draws the view marker.
+    if (frmRadarMap)
+        frmRadarMap->pbRadar->update();
 }
 
 void TfrmMain::MapToScreen(uint16_t AX, uint16_t AY, int32_t& AScreenX, int32_t& AScreenY) const {
@@ -372,6 +377,35 @@ void TfrmMain::mnuExitClick() {
     close();
 }
 
+void TfrmMain::SetRadarMap(TfrmRadarMap* ARadarMap) {
+    frmRadarMap = ARadarMap;
+}
+
+void TfrmMain::SetAboutBox(TfrmAbout* AAboutBox) {
+    frmAbout = AAboutBox;
+}
+
+void TfrmMain::tbRadarMapClick() {
+    if (!frmRadarMap)
+        return;
+    frmRadarMap->show();
+    frmRadarMap->raise();
+    frmRadarMap->activateWindow();
+}
+
+void TfrmMain::mnuAboutClick() {
+    if (frmAbout)
+        ExecModal(*frmAbout);
+}
+
+void TfrmMain::ReadLocations() {
+    FLocations->ReadLocations(FLocationsFile);
+}
+
+void TfrmMain::WriteLocations() {
+    FLocations->WriteLocations(FLocationsFile);
+}
+
 void TfrmMain::mnuDisconnectClick() {
     if (FDisconnect)
         FDisconnect();
@@ -402,7 +436,7 @@ void TfrmMain::oglGameWindowMouseEnter() {
 }
 
 // Parts of the window that come with their own modules (hover item and anchor, tile-id lists, tile
-// groups and the tile list, saved locations, random presets, the left panel's auto-hide layout).
+// groups and the tile list, random presets, the left panel's auto-hide layout).
 void TfrmMain::SetHoverTile(TWorldItem*) {}
 void TfrmMain::ResetHoverTile() {}
 void TfrmMain::RefreshHoverTile() {}
@@ -411,8 +445,6 @@ void TfrmMain::ReadLightTiles(const QString&) {}
 void TfrmMain::ReadUnusedTiles(const QString&) {}
 void TfrmMain::LoadTileGroups() {}
 void TfrmMain::FillTileList() {}
-void TfrmMain::ReadLocations() {}
-void TfrmMain::WriteLocations() {}
 void TfrmMain::ReadRandomPresets() {}
 void TfrmMain::WriteRandomPresets() {}
 void TfrmMain::mnuAutoHideGroupListClick(QObject*) {}
