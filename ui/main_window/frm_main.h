@@ -11,6 +11,7 @@
 
 #include <QImage>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -34,6 +35,9 @@ class TPacketHandlerRegistration;
 class TResourceManager;
 class TScreenBuffer;
 struct TScreenEntry;
+class TfrmAbout;
+class TfrmRadarMap;
+class TLocationsPage;
 class TWorldItem;
 class TWorldItemList;
 
@@ -131,6 +135,12 @@ public:
 
     void btnGoToClick();
     void mnuExitClick();
+    // The radar window and the about box are made after the main window, which shows them; each
+    // is forgotten by itself when it is freed.
+    void SetRadarMap(TfrmRadarMap* ARadarMap);
+    void SetAboutBox(TfrmAbout* AAboutBox);
+    void tbRadarMapClick();
+    void mnuAboutClick();
     void mnuDisconnectClick();
 
     const QString& AppDir() const { return FAppDir; }
@@ -229,6 +239,10 @@ private:
     uint16_t FUndoFirst = 0;
     uint16_t FUndoCurrent = 0;
     QString FLocationsFile;
+    // The "Локации" page, a child of tsLocations.
+    TLocationsPage* FLocations = nullptr;
+    QPointer<TfrmRadarMap> frmRadarMap;
+    QPointer<TfrmAbout> frmAbout;
     QString FRandomPresetsFile;
     std::unique_ptr<QDomDocument> FRandomPresetsDoc;
     int64_t FLastDraw = 0;
