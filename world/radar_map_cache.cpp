@@ -42,8 +42,7 @@ void TRadarMapCache::Write(const std::vector<uint16_t>& AColors) const {
     QSaveFile file(FFileName);
     const QByteArray bytes = toBytes(AColors);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw std::runtime_error(
-            QStringLiteral("%1: %2").arg(FFileName, file.errorString()).toStdString());
+        throw std::runtime_error(QStringLiteral("%1: %2").arg(FFileName, file.errorString()).toStdString());
 }
 
 uint32_t TRadarMapCache::Checksum(const std::vector<uint16_t>& AColors) {

@@ -27,8 +27,12 @@ void PrintTo(const ReadCase& ACase, std::ostream* AOut) {
 }
 
 const ReadCase kReadCases[] = {
-    {"LowSixteenBits", R"(<Locations><Location Name="far" X="70000" Y="65536"/></Locations>)", {{4464, 0, "far"}}},
-    {"OtherNotations", R"(<Locations><Location Name="hex" X="$10" Y=" 0x20"/></Locations>)", {{16, 32, "hex"}}},
+    {"LowSixteenBits",
+     R"(<Locations><Location Name="far" X="70000" Y="65536"/></Locations>)",
+     {{4464, 0, "far"}}},
+    {"OtherNotations",
+     R"(<Locations><Location Name="hex" X="$10" Y=" 0x20"/></Locations>)",
+     {{16, 32, "hex"}}},
     {"Unparsable", R"(<Locations><Location Name="bad" X="abc" Y="12 "/></Locations>)", {{0, 0, "bad"}}},
     {"MissingAttributes", R"(<Locations><Location Y="7"/></Locations>)", {{0, 7, ""}}},
     {"NegativeWraps", R"(<Locations><Location Name="n" X="-1" Y="-65535"/></Locations>)", {{65535, 1, "n"}}},
@@ -72,8 +76,9 @@ TEST_F(LocationsFileTest, AMissingFileIsAnEmptyListWithoutError) {
 }
 
 TEST_F(LocationsFileTest, AMalformedFileIsMovedAsideAndGivesAnEmptyList) {
-    for (const QByteArray& bad : {QByteArray(R"(<Locations><Location Name="a" X="1")"), QByteArray(),
-                                  QByteArray(R"(<Locations><Location Name="a" X="1" Y="2"/></Locations><x/>)")}) {
+    for (const QByteArray& bad :
+         {QByteArray(R"(<Locations><Location Name="a" X="1")"), QByteArray(),
+          QByteArray(R"(<Locations><Location Name="a" X="1" Y="2"/></Locations><x/>)")}) {
         QDir(dir.path()).removeRecursively();
         QDir().mkpath(dir.path());
         WriteFileBytes(file(), bad);
@@ -119,7 +124,7 @@ TEST_F(LocationsFileTest, AnEmptyListWritesTheRootAlone) {
     EXPECT_FALSE(reader.hasError());
 }
 
-TEST_F(LocationsFileTest, AWriteThatCannotBeMadeRaisesAndKeepsTheOldFile) {
+TEST_F(LocationsFileTest, AWriteThatCannotBeMadeRaises) {
     const QString blocked = dir.filePath(QStringLiteral("missing/Locations.xml"));
     EXPECT_THROW(TLocationsFile::Write(blocked, {{1, 2, "a"}}), std::runtime_error);
     EXPECT_FALSE(QFile::exists(blocked));

@@ -82,8 +82,9 @@ TEST(RadarMapCache, WritesTheWordsAsTheServerChecksumsThem) {
     cache.Write(kColors);
     EXPECT_EQ(ReadFileBytes(name), wordBytes(kColors));
     EXPECT_EQ(TRadarMapCache::Checksum(kColors), crcOf(wordBytes(kColors)));
-    EXPECT_THROW(TRadarMapCache(dir.filePath(QStringLiteral("no/such/RadarMap.cache")), kBlocks).Write(kColors),
-                 std::runtime_error);
+    EXPECT_THROW(
+        TRadarMapCache(dir.filePath(QStringLiteral("no/such/RadarMap.cache")), kBlocks).Write(kColors),
+        std::runtime_error);
 }
 
 } // namespace
