@@ -3,7 +3,10 @@
 #include "gamedata/game_resource_manager.h"
 #include "gamedata/resource_manager.h"
 #include "net/dm_network.h"
+#include "net/network_front_end.h"
+#include "ui/main_window/frm_about.h"
 #include "ui/main_window/frm_main.h"
+#include "ui/radar/frm_radar_map.h"
 #include "world/landscape.h"
 
 TSessionWindows::TSessionWindows(const TSessionWindowOptions& AOptions) {
@@ -29,9 +32,36 @@ TSessionWindows::TSessionWindows(const TSessionWindowOptions& AOptions) {
     context.ConfigDir = AOptions.ConfigDir;
     context.RandomSeed = AOptions.RandomSeed;
     frmMain = std::make_unique<TfrmMain>(context);
+
+    TfrmMain* main = frmMain.get();
+    TfrmRadarMapContext radar;
+    radar.Width = context.Landscape->Width();
+    radar.Height = context.Landscape->Height();
+    radar.ConfigDir = main->ConfigDir();
+    radar.Owner = main;
+    radar.ViewPosition = [main] { return QPoint(main->ViewX(), main->ViewY()); };
+    radar.SetViewPosition = [main](uint16_t AX, uint16_t AY) { main->SetViewPosition(AX, AY); };
+    radar.Send = context.Send;
+    if (TNetworkFrontEnd* status = AOptions.StatusWindow)
+        radar.StatusWindow = {[status](const QString& AText) { status->SetStatusText(AText); },
+                              [status] { status->ShowStatusWindow(); },
+                              [status] { status->HideStatusWindow(); },
+                              [status] { status->BeginModalWait(); }, [status] { status->EndModalWait(); }};
+    radar.ServerPaused = [] { return dmNetwork && dmNetwork->State() == TdmNetwork::TState::Paused; };
+    radar.ModalWaitEnded = [] {
+        if (dmNetwork)
+            dmNetwork->ModalWaitEnded();
+    };
+    frmRadarMap = std::make_unique<TfrmRadarMap>(radar);
+    main->SetRadarMap(frmRadarMap.get());
+
+    frmAbout = std::make_unique<TfrmAbout>(main);
+    main->SetAboutBox(frmAbout.get());
 }
 
 TSessionWindows::~TSessionWindows() {
-    // Later windows are reset here, last made first, before the main window.
+    // Last made first, the main window last.
+    frmAbout.reset();
+    frmRadarMap.reset();
     frmMain.reset();
 }

@@ -5,7 +5,10 @@
 #include <memory>
 #include <optional>
 
+class TfrmAbout;
 class TfrmMain;
+class TfrmRadarMap;
+class TNetworkFrontEnd;
 
 // Where the windows of a login take their files and random numbers from; empty: the program's
 // own places (the executable's folder, UserConfigDir) and the tick count.
@@ -13,6 +16,9 @@ struct TSessionWindowOptions {
     QString AppDir;
     QString ConfigDir;
     std::optional<uint32_t> RandomSeed;
+    // The status window that the radar download shows (the connection module's front end); none:
+    // the download shows nothing.
+    TNetworkFrontEnd* StatusWindow = nullptr;
 };
 
 // The windows of one login, made after the server accepted it from the game resources, the landscape
@@ -32,7 +38,14 @@ public:
     TSessionWindows& operator=(const TSessionWindows&) = delete;
 
     TfrmMain* MainWindow() const { return frmMain.get(); }
+    TfrmRadarMap* RadarMap() const { return frmRadarMap.get(); }
+    TfrmAbout* AboutBox() const { return frmAbout.get(); }
 
 private:
     std::unique_ptr<TfrmMain> frmMain;
+    // No Qt parent: a task bar button of its own. Made right after the main window, since the
+    // large-scale and region windows draw its image.
+    std::unique_ptr<TfrmRadarMap> frmRadarMap;
+    // A Qt child of the main window.
+    std::unique_ptr<TfrmAbout> frmAbout;
 };
