@@ -22,7 +22,8 @@ QLabel* label(QWidget* AParent, const char* AName, const QString& AText = {}) {
 } // namespace
 
 TfrmAbout::TfrmAbout(QWidget* AParent)
-    : QDialog(AParent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+    : QDialog(AParent,
+              Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("О программе Vellmar+"));
 

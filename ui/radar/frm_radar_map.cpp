@@ -160,7 +160,8 @@ void TfrmRadarMap::pbRadarPaint(QPainter& APainter) {
     const QPoint view = FContext.ViewPosition();
     // 6 by 6 pixels from (x - 3, y - 3): a 1-pixel outline is drawn one pixel inside the right and
     // bottom edges of its rectangle.
-    const QRect marker(view.x() / 8 - kMarkerSize / 2, view.y() / 8 - kMarkerSize / 2, kMarkerSize, kMarkerSize);
+    const QRect marker(view.x() / 8 - kMarkerSize / 2, view.y() / 8 - kMarkerSize / 2, kMarkerSize,
+                       kMarkerSize);
     APainter.fillRect(marker, Qt::red);
     APainter.setPen(QPen(Qt::black, 0));
     APainter.setBrush(Qt::NoBrush);

@@ -26,12 +26,14 @@ QToolButton* button(QWidget* AParent, const char* AName, const QString& AHint) {
 }
 
 TLocation locationOf(const QTreeWidgetItem& AItem) {
-    return {uint16_t(AItem.data(0, kXRole).toUInt()), uint16_t(AItem.data(0, kYRole).toUInt()), AItem.text(1)};
+    return {uint16_t(AItem.data(0, kXRole).toUInt()), uint16_t(AItem.data(0, kYRole).toUInt()),
+            AItem.text(1)};
 }
 
 } // namespace
 
-TLocationsPage::TLocationsPage(QWidget* AParent, THooks AHooks) : QWidget(AParent), FHooks(std::move(AHooks)) {
+TLocationsPage::TLocationsPage(QWidget* AParent, THooks AHooks)
+    : QWidget(AParent), FHooks(std::move(AHooks)) {
     setObjectName(QStringLiteral("pnlLocations"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

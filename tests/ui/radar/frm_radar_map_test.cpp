@@ -5,13 +5,13 @@
 #include "support/file_bytes.h"
 #include "ui/common/paint_box.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QTemporaryDir>
-#include <QApplication>
-#include <QDir>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>

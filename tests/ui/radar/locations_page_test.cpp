@@ -24,15 +24,17 @@ protected:
             questions << AText;
             return answer;
         });
-        previousPrompt = SetInputQueryHandler([this](const QString& ACaption, const QString& APrompt, const QString&) {
-            prompts << ACaption + QLatin1Char('|') + APrompt;
-            return entered;
-        });
+        previousPrompt =
+            SetInputQueryHandler([this](const QString& ACaption, const QString& APrompt, const QString&) {
+                prompts << ACaption + QLatin1Char('|') + APrompt;
+                return entered;
+            });
         previousMessages = SetMessageDialogHandler(
             [this](TMessageKind, const QString&, const QString& AText) { messages << AText; });
         page = std::make_unique<TLocationsPage>(
-            nullptr, TLocationsPage::THooks{[this] { return view; },
-                                            [this](uint16_t AX, uint16_t AY) { jumps.push_back(QPoint(AX, AY)); }});
+            nullptr,
+            TLocationsPage::THooks{[this] { return view; },
+                                   [this](uint16_t AX, uint16_t AY) { jumps.push_back(QPoint(AX, AY)); }});
     }
     void TearDown() override {
         page.reset();
@@ -74,7 +76,8 @@ TEST_F(LocationsPageTest, AddAsksForANameAndTakesTheViewCentre) {
     page->btnAddLocation->click();
     EXPECT_EQ(prompts.size(), 3);
     EXPECT_EQ(prompts.value(0), QStringLiteral("New Location|Enter the name of the new location:"));
-    EXPECT_EQ(page->Locations(), (std::vector<TLocation>{{12, 34, QStringLiteral("Лес")}, {12, 34, QString()}}));
+    EXPECT_EQ(page->Locations(),
+              (std::vector<TLocation>{{12, 34, QStringLiteral("Лес")}, {12, 34, QString()}}));
 }
 
 TEST_F(LocationsPageTest, DeleteRemovesTheSelectedOneWithoutAsking) {
@@ -93,7 +96,8 @@ TEST_F(LocationsPageTest, ClearAsksAndNoKeepsTheList) {
     page->AddLocation({1, 1, "a"});
     answer = false;
     page->btnClearLocations->click();
-    EXPECT_EQ(questions, QStringList{QStringLiteral("Вы уверены что хотите удалить все сохраненные локации?")});
+    EXPECT_EQ(questions,
+              QStringList{QStringLiteral("Вы уверены что хотите удалить все сохраненные локации?")});
     EXPECT_EQ(page->Locations().size(), 1u);
     answer = true;
     page->btnClearLocations->click();
