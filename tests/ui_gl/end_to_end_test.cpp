@@ -59,13 +59,9 @@ protected:
         globals.emplace([this](TMessageKind, const QString&, const QString& text) { dialogs << text; });
         InstallLandscapeFactory(NetworkPacketSender());
         data.PutSample();
-        ASSERT_TRUE(server.Listen());
-        server.SetAutoLogin(true);
-        TestMapServer::LoginReply reply;
-        reply.Width = kBlocks;
-        reply.Height = kBlocks;
-        reply.WriteAreas = {{0, 0, kCells - 1, kCells - 1}};
-        server.SetLoginReply(reply);
+        const TLoginInput input =
+            ServeTestLogin(server, kBlocks, data.Path(), {{0, 0, kCells - 1, kCells - 1}});
+        ASSERT_NE(input.Port, 0);
         world = &server.ServeWorld(kBlocks, kBlocks, 20240611, 4, 0);
         // A flat, bare patch in the middle, whose cells are drawn with their art and unlit.
         for (uint16_t x = kCentre - 4; x <= kCentre + 4; ++x)
@@ -78,12 +74,6 @@ protected:
                            AItem.Y <= kCentre + 5;
                 });
 
-        TLoginInput input;
-        input.Host = QStringLiteral("127.0.0.1");
-        input.Port = server.Port();
-        input.Username = QStringLiteral("editor");
-        input.Password = QStringLiteral("secret");
-        input.DataDir = data.Path();
         frontEnd.script.push_back(input);
         network = std::make_unique<TdmNetwork>(std::make_unique<TcpClientComponent>(), frontEnd);
         network->DataModuleCreate();

@@ -46,20 +46,9 @@ protected:
         globals.emplace([this](TMessageKind, const QString&, const QString& text) { dialogs << text; });
         InstallLandscapeFactory(NetworkPacketSender());
         data.PutSample();
-        ASSERT_TRUE(server.Listen());
-        server.SetAutoLogin(true);
-        TestMapServer::LoginReply reply;
-        reply.Width = kBlocks;
-        reply.Height = kBlocks;
-        server.SetLoginReply(reply);
+        const TLoginInput input = ServeTestLogin(server, kBlocks, data.Path());
+        ASSERT_NE(input.Port, 0);
         world = &server.ServeWorld(kBlocks, kBlocks, 20240611, 4, 0);
-
-        TLoginInput input;
-        input.Host = QStringLiteral("127.0.0.1");
-        input.Port = server.Port();
-        input.Username = QStringLiteral("editor");
-        input.Password = QStringLiteral("secret");
-        input.DataDir = data.Path();
         frontEnd.script = {input, input};
         network = std::make_unique<TdmNetwork>(std::make_unique<TcpClientComponent>(), frontEnd);
         network->DataModuleCreate();
@@ -103,8 +92,9 @@ protected:
     }
 
     void pressRadar(QPoint APixel) {
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(APixel), radar().pbRadar->mapToGlobal(QPointF(APixel)),
-                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(APixel),
+                          radar().pbRadar->mapToGlobal(QPointF(APixel)), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
         QApplication::sendEvent(radar().pbRadar, &press);
     }
 
@@ -147,7 +137,8 @@ TEST_F(RadarEndToEnd, TheFirstLoginDownloadsTheRadarMapAndTheSecondDrawsItFromTh
     EXPECT_TRUE(radarShowsTheWorld());
 
     logInAgain();
-    EXPECT_EQ(ReadFileBytes(frontEnd.configDir.filePath(QStringLiteral("RadarMap.cache"))), world->RadarColors());
+    EXPECT_EQ(ReadFileBytes(frontEnd.configDir.filePath(QStringLiteral("RadarMap.cache"))),
+              world->RadarColors());
     ASSERT_TRUE(waitFor([&] { return received(2, 0x0D, 0x01).size() == 1; }));
     ASSERT_TRUE(waitFor([&] { return radarShowsTheWorld(); }));
     // One more round trip, so that a download request would have arrived by now.
@@ -159,8 +150,10 @@ TEST_F(RadarEndToEnd, TheFirstLoginDownloadsTheRadarMapAndTheSecondDrawsItFromTh
 }
 
 TEST_F(RadarEndToEnd, ALocationAddedBeforeALogoutJumpsAfterTheNextLogin) {
-    const TInputQueryHandler previous = SetInputQueryHandler(
-        [](const QString&, const QString&, const QString&) { return std::optional<QString>(QStringLiteral("Бухта")); });
+    const TInputQueryHandler previous =
+        SetInputQueryHandler([](const QString&, const QString&, const QString&) {
+            return std::optional<QString>(QStringLiteral("Бухта"));
+        });
     main().SetViewPosition(40, 50);
     main().findChild<TLocationsPage*>()->btnAddLocation->click();
     SetInputQueryHandler(previous);
