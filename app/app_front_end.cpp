@@ -107,7 +107,9 @@ void TAppFrontEnd::UpdateWriteMap(TEnhancedMemoryStream& AStream) {
 }
 
 void TAppFrontEnd::CreateWindows() {
-    FSession = std::make_unique<TSessionWindows>();
+    TSessionWindowOptions options;
+    options.StatusWindow = this;
+    FSession = std::make_unique<TSessionWindows>(options);
 }
 
 void TAppFrontEnd::ShowMainWindow() {

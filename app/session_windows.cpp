@@ -3,7 +3,10 @@
 #include "gamedata/game_resource_manager.h"
 #include "gamedata/resource_manager.h"
 #include "net/dm_network.h"
+#include "net/network_front_end.h"
+#include "ui/main_window/frm_about.h"
 #include "ui/main_window/frm_main.h"
+#include "ui/radar/frm_radar_map.h"
 #include "ui/tools/frm_boundaries.h"
 #include "ui/tools/frm_draw_settings.h"
 #include "ui/tools/frm_elevate_settings.h"
@@ -36,25 +39,52 @@ TSessionWindows::TSessionWindows(const TSessionWindowOptions& AOptions) {
     context.RandomSeed = AOptions.RandomSeed;
     frmMain = std::make_unique<TfrmMain>(context);
 
+    TfrmMain* main = frmMain.get();
+    TfrmRadarMapContext radar;
+    radar.Width = context.Landscape->Width();
+    radar.Height = context.Landscape->Height();
+    radar.ConfigDir = main->ConfigDir();
+    radar.Owner = main;
+    radar.ViewPosition = [main] { return QPoint(main->ViewX(), main->ViewY()); };
+    radar.SetViewPosition = [main](uint16_t AX, uint16_t AY) { main->SetViewPosition(AX, AY); };
+    radar.Send = context.Send;
+    if (TNetworkFrontEnd* status = AOptions.StatusWindow)
+        radar.StatusWindow = {[status](const QString& AText) { status->SetStatusText(AText); },
+                              [status] { status->ShowStatusWindow(); },
+                              [status] { status->HideStatusWindow(); },
+                              [status] { status->BeginModalWait(); }, [status] { status->EndModalWait(); }};
+    radar.ServerPaused = [] { return dmNetwork && dmNetwork->State() == TdmNetwork::TState::Paused; };
+    radar.ModalWaitEnded = [] {
+        if (dmNetwork)
+            dmNetwork->ModalWaitEnded();
+    };
+    frmRadarMap = std::make_unique<TfrmRadarMap>(radar);
+    main->SetRadarMap(frmRadarMap.get());
+
     // The option windows, owned by the main window so that they stay above it.
-    const TToolWindowHooks hooks = frmMain->ToolWindowHooks();
-    frmDrawSettings = std::make_unique<TfrmDrawSettings>(hooks, frmMain.get());
-    frmMoveSettings = std::make_unique<TfrmMoveSettings>(hooks, frmMain.get());
-    frmElevateSettings = std::make_unique<TfrmElevateSettings>(frmMain.get());
-    frmBoundaries = std::make_unique<TfrmBoundaries>(hooks, frmMain.get());
-    frmVirtualLayer = std::make_unique<TfrmVirtualLayer>(hooks, frmMain.get());
-    frmLightlevel = std::make_unique<TfrmLightlevel>(frmMain.get());
-    frmMain->SetToolWindows({frmDrawSettings.get(), frmMoveSettings.get(), frmElevateSettings.get(),
-                             frmBoundaries.get(), frmVirtualLayer.get(), frmLightlevel.get()});
+    const TToolWindowHooks hooks = main->ToolWindowHooks();
+    frmDrawSettings = std::make_unique<TfrmDrawSettings>(hooks, main);
+    frmMoveSettings = std::make_unique<TfrmMoveSettings>(hooks, main);
+    frmElevateSettings = std::make_unique<TfrmElevateSettings>(main);
+    frmBoundaries = std::make_unique<TfrmBoundaries>(hooks, main);
+    frmVirtualLayer = std::make_unique<TfrmVirtualLayer>(hooks, main);
+    frmLightlevel = std::make_unique<TfrmLightlevel>(main);
+    main->SetToolWindows({frmDrawSettings.get(), frmMoveSettings.get(), frmElevateSettings.get(),
+                          frmBoundaries.get(), frmVirtualLayer.get(), frmLightlevel.get()});
+
+    frmAbout = std::make_unique<TfrmAbout>(main);
+    main->SetAboutBox(frmAbout.get());
 }
 
 TSessionWindows::~TSessionWindows() {
-    // Later windows are reset here, last made first, before the main window.
+    // Last made first, the main window last.
+    frmAbout.reset();
     frmLightlevel.reset();
     frmVirtualLayer.reset();
     frmBoundaries.reset();
     frmElevateSettings.reset();
     frmMoveSettings.reset();
     frmDrawSettings.reset();
+    frmRadarMap.reset();
     frmMain.reset();
 }

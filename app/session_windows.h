@@ -5,13 +5,16 @@
 #include <memory>
 #include <optional>
 
+class TfrmAbout;
 class TfrmBoundaries;
 class TfrmDrawSettings;
 class TfrmElevateSettings;
 class TfrmLightlevel;
 class TfrmMain;
 class TfrmMoveSettings;
+class TfrmRadarMap;
 class TfrmVirtualLayer;
+class TNetworkFrontEnd;
 
 // Where the windows of a login take their files and random numbers from; empty: the program's
 // own places (the executable's folder, UserConfigDir) and the tick count.
@@ -19,6 +22,9 @@ struct TSessionWindowOptions {
     QString AppDir;
     QString ConfigDir;
     std::optional<uint32_t> RandomSeed;
+    // The status window that the radar download shows (the connection module's front end); none:
+    // the download shows nothing.
+    TNetworkFrontEnd* StatusWindow = nullptr;
 };
 
 // The windows of one login, made after the server accepted it from the game resources, the landscape
@@ -38,14 +44,21 @@ public:
     TSessionWindows& operator=(const TSessionWindows&) = delete;
 
     TfrmMain* MainWindow() const { return frmMain.get(); }
+    TfrmRadarMap* RadarMap() const { return frmRadarMap.get(); }
+    TfrmAbout* AboutBox() const { return frmAbout.get(); }
 
 private:
     // In the order of their creation.
     std::unique_ptr<TfrmMain> frmMain;
+    // No Qt parent: a task bar button of its own. Made right after the main window, since the
+    // large-scale and region windows draw its image.
+    std::unique_ptr<TfrmRadarMap> frmRadarMap;
+    // Qt children of the main window.
     std::unique_ptr<TfrmDrawSettings> frmDrawSettings;
     std::unique_ptr<TfrmMoveSettings> frmMoveSettings;
     std::unique_ptr<TfrmElevateSettings> frmElevateSettings;
     std::unique_ptr<TfrmBoundaries> frmBoundaries;
     std::unique_ptr<TfrmVirtualLayer> frmVirtualLayer;
     std::unique_ptr<TfrmLightlevel> frmLightlevel;
+    std::unique_ptr<TfrmAbout> frmAbout;
 };

@@ -4,6 +4,7 @@
 
 namespace {
 TMessageDialogHandler gHandler;
+TQuestionDialogHandler gQuestionHandler;
 int gModalDepth = 0;
 } // namespace
 
@@ -21,6 +22,22 @@ void ShowMessageDialog(TMessageKind AKind, const QString& ACaption, const QStrin
 TMessageDialogHandler SetMessageDialogHandler(TMessageDialogHandler AHandler) {
     TMessageDialogHandler previous = std::move(gHandler);
     gHandler = std::move(AHandler);
+    return previous;
+}
+
+bool AskYesNo(const QString& ACaption, const QString& AText) {
+    if (!gQuestionHandler) {
+        qWarning().noquote() << ACaption << ":" << AText << "(answered No)";
+        return false;
+    }
+    const TQuestionDialogHandler handler = gQuestionHandler;
+    TModalLoopGuard guard;
+    return handler(ACaption, AText);
+}
+
+TQuestionDialogHandler SetQuestionDialogHandler(TQuestionDialogHandler AHandler) {
+    TQuestionDialogHandler previous = std::move(gQuestionHandler);
+    gQuestionHandler = std::move(AHandler);
     return previous;
 }
 

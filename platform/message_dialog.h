@@ -14,6 +14,13 @@ void ShowMessageDialog(TMessageKind AKind, const QString& ACaption, const QStrin
 // Installs AHandler and returns the previous one; without a handler messages go to the debug output.
 TMessageDialogHandler SetMessageDialogHandler(TMessageDialogHandler AHandler);
 
+// A question with the buttons Yes and No, through a hook of its own in the same way; true for Yes.
+// Without a handler the answer is No, so that nothing is done without being confirmed.
+using TQuestionDialogHandler = std::function<bool(const QString& ACaption, const QString& AText)>;
+
+bool AskYesNo(const QString& ACaption, const QString& AText);
+TQuestionDialogHandler SetQuestionDialogHandler(TQuestionDialogHandler AHandler);
+
 // Counts the modal loops that run at the moment (dialogs, message boxes). Windows must not be
 // freed while a loop of theirs runs, so the connection module waits until the count is 0.
 int ModalLoopDepth();

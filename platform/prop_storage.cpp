@@ -1,5 +1,6 @@
 #include "platform/prop_storage.h"
 
+#include "platform/file_set_aside.h"
 #include "platform/logger.h"
 
 #include <QFile>
@@ -15,7 +16,6 @@ namespace {
 const QString kDocumentElement = QStringLiteral("CONFIG");
 const QString kTrue = QStringLiteral("True");
 const QString kFalse = QStringLiteral("False");
-constexpr int kMaxSetAsideNames = 100;
 
 // The file as a tree, so that a save can put back everything outside its own section.
 struct TXmlNode {
@@ -287,17 +287,9 @@ void TPropStorage::SetValue(const QString& AName, const TPropValue& AValue) {
 }
 
 bool TPropStorage::SetFileAside() {
-    const QString base = FFileName + QStringLiteral(".bad");
-    for (int n = 1; n <= kMaxSetAsideNames; ++n) {
-        const QString candidate = n == 1 ? base : base + QString::number(n);
-        if (QFile::exists(candidate))
-            continue;
-        if (QFile::rename(FFileName, candidate)) {
-            FSetAsideFileName = candidate;
-            return true;
-        }
-        break;
-    }
+    FSetAsideFileName = ::SetFileAside(FFileName);
+    if (!FSetAsideFileName.isEmpty())
+        return true;
     FLastError = QStringLiteral("%1 is malformed and cannot be renamed").arg(FFileName);
     return false;
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <utility>
+#include <zlib.h>
 
 namespace {
 
@@ -50,7 +51,7 @@ TestWorld::Static identityAt(const QByteArray& APayload) {
 TestWorld::TestWorld(uint16_t AWidth, uint16_t AHeight, uint32_t ASeed, uint16_t AStaticTiles,
                      uint16_t AFirstTerrain)
     : FWidth(AWidth), FHeight(AHeight), FCells(size_t(AWidth) * AHeight * 64),
-      FStatics(size_t(AWidth) * AHeight) {
+      FStatics(size_t(AWidth) * AHeight), FRadarColors(size_t(AWidth) * AHeight) {
     if (AWidth == 0 || AHeight == 0 || AWidth >= 8192 || AHeight >= 8192 || AStaticTiles == 0)
         throw std::invalid_argument("a test world needs 1 to 8191 blocks per side and some static tiles");
     const uint32_t cellWidth = uint32_t(AWidth) * 8;
@@ -72,6 +73,15 @@ TestWorld::TestWorld(uint16_t AWidth, uint16_t AHeight, uint32_t ASeed, uint16_t
                 item.Hue = (hash >> 16) % 3 == 0 ? uint16_t(1 + (hash >> 20) % 8) : 0;
                 FStatics[BlockIndex(uint16_t(x / 8), uint16_t(y / 8))].push_back(item);
             }
+        }
+    // Grass, earth, water and rock by terrain tile, lighter with altitude: a map one can read.
+    static constexpr int kPalette[4][3] = {{6, 18, 6}, {18, 13, 6}, {6, 10, 24}, {16, 16, 15}};
+    for (uint16_t bx = 0; bx < AWidth; ++bx)
+        for (uint16_t by = 0; by < AHeight; ++by) {
+            const Cell& cell = CellAt(uint16_t(bx * 8), uint16_t(by * 8));
+            const int* rgb = kPalette[(cell.TileID - AFirstTerrain) % 4];
+            const auto channel = [&](int AValue) { return std::clamp(AValue + cell.Z, 0, 31); };
+            RadarColor(bx, by) = uint16_t(channel(rgb[0]) << 10 | channel(rgb[1]) << 5 | channel(rgb[2]));
         }
 }
 
@@ -112,6 +122,19 @@ QByteArray TestWorld::BlockRecord(uint16_t ABlockX, uint16_t ABlockY) const {
         SyntheticGameData::AppendBlockStatic(
             record, {item.TileID, uint8_t(item.X % 8), uint8_t(item.Y % 8), item.Z, item.Hue});
     return record;
+}
+
+uint16_t& TestWorld::RadarColor(uint16_t ABlockX, uint16_t ABlockY) {
+    if (ABlockX >= FWidth || ABlockY >= FHeight)
+        throw std::out_of_range("no such block in the test world");
+    return FRadarColors[size_t(ABlockX) * FHeight + ABlockY];
+}
+
+QByteArray TestWorld::RadarColors() const {
+    QByteArray words;
+    for (const uint16_t color : FRadarColors)
+        words += ServerPacket::U16(color);
+    return words;
 }
 
 std::vector<TestWorld::Static>::iterator TestWorld::Find(const Static& AIdentity) {
@@ -215,12 +238,24 @@ QByteArray ServerPacket::ServerState(uint8_t AState, const QString& AText) {
     return Variable(0x02, payload);
 }
 
+QByteArray ServerPacket::RadarChecksum(uint32_t AChecksum) {
+    return Variable(0x0D, U8(0x01) + U32(AChecksum));
+}
+
+QByteArray ServerPacket::RadarMap(const QByteArray& AColorWords) {
+    return Variable(0x0D, U8(0x02) + AColorWords);
+}
+
+QByteArray ServerPacket::RadarBlock(uint16_t ABlockX, uint16_t ABlockY, uint16_t AColor) {
+    return Variable(0x0D, U8(0x03) + U16(ABlockX) + U16(ABlockY) + U16(AColor));
+}
+
 QByteArray TestMapServer::Packet::Payload() const {
     return Bytes.mid(ClientPacketLength(Id) == 0 ? 5 : 1);
 }
 
 int TestMapServer::Packet::SubId() const {
-    if (Id != 0x02 && Id != 0x03 && Id != 0x0C)
+    if (Id != 0x02 && Id != 0x03 && Id != 0x0C && Id != 0x0D)
         return -1;
     const QByteArray payload = Payload();
     return payload.isEmpty() ? -1 : uint8_t(payload[0]);
@@ -352,6 +387,15 @@ TestWorld& TestMapServer::ServeWorld(uint16_t AWidth, uint16_t AHeight, uint32_t
             if (!change.isEmpty())
                 AServer.Broadcast(ServerPacket::Fixed(id, change));
         });
+    SetHandler(0x0D, [](TestMapServer& AServer, const Packet& APacket) {
+        const QByteArray words = AServer.FWorld->RadarColors();
+        if (APacket.SubId() == 0x01)
+            AServer.SendTo(APacket.Connection,
+                           ServerPacket::RadarChecksum(uint32_t(crc32(
+                               0, reinterpret_cast<const Bytef*>(words.constData()), uInt(words.size())))));
+        else if (APacket.SubId() == 0x02)
+            AServer.SendTo(APacket.Connection, ServerPacket::RadarMap(words));
+    });
     return *FWorld;
 }
 

@@ -56,6 +56,13 @@ public:
     // (a cell outside the map, no static with that identity).
     QByteArray Apply(uint8_t AId, const QByteArray& APayload);
 
+    // The radar colour of a block, bit 15 clear (a cache written by the client clears it), from
+    // the terrain of the block's first cell.
+    uint16_t& RadarColor(uint16_t ABlockX, uint16_t ABlockY);
+    // All radar colours as little-endian words in column-major order (x * height + y), the layout
+    // of $0D $02 and of the client's cache.
+    QByteArray RadarColors() const;
+
 private:
     size_t BlockIndex(uint16_t ABlockX, uint16_t ABlockY) const { return size_t(ABlockY) * FWidth + ABlockX; }
     // The first static of (X, Y) with that altitude, tile and hue.
@@ -65,6 +72,7 @@ private:
     uint16_t FHeight;
     std::vector<Cell> FCells;                  // row by row in cells
     std::vector<std::vector<Static>> FStatics; // per block, row by row in blocks
+    std::vector<uint16_t> FRadarColors;        // per block, column by column
 };
 
 // Server packets written byte by byte from the framing (id, for variable lengths a 32-bit LE
@@ -91,6 +99,10 @@ struct ServerPacket {
                                     const std::vector<std::array<uint16_t, 4>>& AWriteAreas = {});
     // $02 $04: the server state; state 2 carries a text.
     static QByteArray ServerState(uint8_t AState, const QString& AText = {});
+    // $0D $01: the CRC-32 of the radar colours; $0D $02: the colour words; $0D $03: one block.
+    static QByteArray RadarChecksum(uint32_t AChecksum);
+    static QByteArray RadarMap(const QByteArray& AColorWords);
+    static QByteArray RadarBlock(uint16_t ABlockX, uint16_t ABlockY, uint16_t AColor);
 };
 
 // A map server on 127.0.0.1 and an ephemeral port for tests and demos. It accepts any number of
@@ -108,7 +120,7 @@ public:
 
         // The bytes after the id and, for variable-length ids, the length field.
         QByteArray Payload() const;
-        // The first payload byte of $02, $03 and $0C packets; -1 when there is none.
+        // The first payload byte of $02, $03, $0C and $0D packets; -1 when there is none.
         int SubId() const;
     };
 
@@ -166,8 +178,9 @@ public:
     bool FramingError() const { return FFramingError; }
 
     // Serves a generated world: answers block requests ($04) with one $04 packet holding the
-    // requested blocks that lie inside it, and applies the edit packets ($06 to $0B), sending the
-    // change back as the same packet id. Replaces the handlers of those ids. Returns the world,
+    // requested blocks that lie inside it, applies the edit packets ($06 to $0B), sending the
+    // change back as the same packet id, and answers the radar requests ($0D $01 with the
+    // checksum, $0D $02 with the whole map). Replaces the handlers of those ids. Returns the world,
     // which the server owns, so that tests can compare with it.
     TestWorld& ServeWorld(uint16_t AWidth, uint16_t AHeight, uint32_t ASeed = 1, uint16_t AStaticTiles = 32,
                           uint16_t AFirstTerrain = 3);

@@ -26,9 +26,9 @@
 #include "support/game_data_writer.h"
 #include "support/gl_test_context.h"
 #include "support/global_test_state.h"
-#include "support/recording_front_end.h"
 #include "support/test_map_server.h"
 #include "ui/tools/fake_cursor.h"
+#include "window_front_end.h"
 
 #include <QCheckBox>
 #include <QHelpEvent>
@@ -56,39 +56,6 @@ constexpr int kViewWidth = 400;
 constexpr int kViewHeight = 300;
 constexpr int kHalfCell = 22;
 
-// The login's state as the program builds it, with a real main window; the login dialog and the
-// status window are the recorder's.
-class WindowFrontEnd : public RecordingFrontEnd {
-public:
-    void CreateGameResources(const QString& ADataDir) override {
-        RecordingFrontEnd::CreateGameResources(ADataDir);
-        ::CreateGameResources(ADataDir);
-    }
-    void CreateLandscape(uint16_t AWidth, uint16_t AHeight) override {
-        RecordingFrontEnd::CreateLandscape(AWidth, AHeight);
-        GameResources->CreateLandscape(AWidth, AHeight);
-    }
-    void UpdateWriteMap(TEnhancedMemoryStream& AStream) override {
-        GameResources->LandscapeAs<TLandscape>()->UpdateWriteMap(AStream);
-    }
-    void CreateWindows() override {
-        RecordingFrontEnd::CreateWindows();
-        session =
-            std::make_unique<TSessionWindows>(TSessionWindowOptions{appDir.path(), configDir.path(), 7});
-    }
-    void ShowMainWindow() override { RecordingFrontEnd::ShowMainWindow(); }
-    QObject* MainWindow() const override { return session ? session->MainWindow() : nullptr; }
-    void FreeSession() override {
-        RecordingFrontEnd::FreeSession();
-        session.reset();
-        FreeGameResources();
-    }
-
-    QTemporaryDir appDir;
-    QTemporaryDir configDir;
-    std::unique_ptr<TSessionWindows> session;
-};
-
 bool waitFor(const std::function<bool()>& ACondition) {
     return QTest::qWaitFor(ACondition, 15000);
 }
@@ -108,13 +75,9 @@ protected:
         globals.emplace([this](TMessageKind, const QString&, const QString& text) { dialogs << text; });
         InstallLandscapeFactory(NetworkPacketSender());
         data.PutSample();
-        ASSERT_TRUE(server.Listen());
-        server.SetAutoLogin(true);
-        TestMapServer::LoginReply reply;
-        reply.Width = kBlocks;
-        reply.Height = kBlocks;
-        reply.WriteAreas = {{0, 0, kCells - 1, kCells - 1}};
-        server.SetLoginReply(reply);
+        const TLoginInput input =
+            ServeTestLogin(server, kBlocks, data.Path(), {{0, 0, kCells - 1, kCells - 1}});
+        ASSERT_NE(input.Port, 0);
         world = &server.ServeWorld(kBlocks, kBlocks, 20240611, 4, 0);
         // A flat, bare patch in the middle, whose cells are drawn with their art and unlit.
         for (uint16_t x = kCentre - 4; x <= kCentre + 4; ++x)
@@ -127,12 +90,6 @@ protected:
                            AItem.Y <= kCentre + 5;
                 });
 
-        TLoginInput input;
-        input.Host = QStringLiteral("127.0.0.1");
-        input.Port = server.Port();
-        input.Username = QStringLiteral("editor");
-        input.Password = QStringLiteral("secret");
-        input.DataDir = data.Path();
         frontEnd.script.push_back(input);
         network = std::make_unique<TdmNetwork>(std::make_unique<TcpClientComponent>(), frontEnd);
         network->DataModuleCreate();

@@ -35,4 +35,9 @@ void InstallMessageBoxes() {
         QMessageBox box(icon, caption, text, QMessageBox::Ok);
         box.exec();
     });
+    SetQuestionDialogHandler([](const QString& caption, const QString& text) {
+        QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes;
+    });
 }

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QPointer>
 #include <QWidget>
 
@@ -15,11 +16,34 @@ bool runsModally(const QDialog& ADialog) {
     return ADialog.isModal() && (ADialog.isVisible() || qobject_cast<const QFileDialog*>(&ADialog));
 }
 
+TInputQueryHandler gInputQueryHandler;
+
 } // namespace
 
 int ExecModal(QDialog& ADialog) {
     TModalLoopGuard guard;
     return ADialog.exec();
+}
+
+std::optional<QString> InputQuery(const QString& ACaption, const QString& APrompt, const QString& AInitial) {
+    TModalLoopGuard guard;
+    if (gInputQueryHandler) {
+        const TInputQueryHandler handler = gInputQueryHandler;
+        return handler(ACaption, APrompt, AInitial);
+    }
+    QInputDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(ACaption);
+    dialog.setLabelText(APrompt);
+    dialog.setTextValue(AInitial);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
+}
+
+TInputQueryHandler SetInputQueryHandler(TInputQueryHandler AHandler) {
+    TInputQueryHandler previous = std::move(gInputQueryHandler);
+    gInputQueryHandler = std::move(AHandler);
+    return previous;
 }
 
 void RejectModalDialogs() {

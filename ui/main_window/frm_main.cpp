@@ -7,8 +7,14 @@
 #include "platform/message_dialog.h"
 #include "platform/user_config_dir.h"
 #include "platform/wall_clock.h"
+#include "platform/without_throwing.h"
+#include "ui/common/modal_dialogs.h"
+#include "ui/common/paint_box.h"
+#include "ui/main_window/frm_about.h"
 #include "ui/map_view/game_window_view.h"
 #include "ui/map_view/map_view.h"
+#include "ui/radar/frm_radar_map.h"
+#include "ui/radar/locations_page.h"
 #include "ui/tiles/tile_browser.h"
 #include "ui/tools/frm_boundaries.h"
 #include "ui/tools/frm_lightlevel.h"
@@ -31,6 +37,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <chrono>
 #include <exception>
@@ -56,24 +63,12 @@ uint32_t tickCount() {
     return uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
 
-// Runs a step of the teardown that may fail (a file write); a destructor must not throw.
 // A tool window comes up where it is, or in front again when it is up already.
 void showToolWindow(QWidget* AWindow) {
     if (!AWindow)
         return;
     AWindow->show();
     AWindow->raise();
-}
-
-template <class TCall> void withoutThrowing(const char* AWhat, TCall&& ACall) {
-    try {
-        ACall();
-    } catch (const std::exception& e) {
-        Logger().Send(LogClasses({0}),
-                      QStringLiteral("%1 failed: %2").arg(QLatin1String(AWhat), QString::fromUtf8(e.what())));
-    } catch (...) {
-        Logger().Send(LogClasses({0}), QStringLiteral("%1 failed").arg(QLatin1String(AWhat)));
-    }
 }
 
 } // namespace
@@ -95,6 +90,14 @@ TfrmMain::TfrmMain(const TfrmMainContext& AContext, QWidget* AParent)
     connect(acBoundaries, &QAction::triggered, this, [this] { acBoundariesExecute(); });
     connect(acVirtualLayer, &QAction::triggered, this, [this] { acVirtualLayerExecute(); });
     connect(acLightlevel, &QAction::triggered, this, [this] { acLightlevelExecute(); });
+    connect(tbRadarMap, &QToolButton::clicked, this, [this] { tbRadarMapClick(); });
+    connect(mnuAbout, &QAction::triggered, this, [this] { mnuAboutClick(); });
+    FLocations =
+        new TLocationsPage(tsLocations, {[this] { return QPoint(FX, FY); },
+                                         [this](uint16_t AX, uint16_t AY) { SetViewPosition(AX, AY); }});
+    auto* locationsLayout = new QVBoxLayout(tsLocations);
+    locationsLayout->setContentsMargins(0, 0, 0, 0);
+    locationsLayout->addWidget(FLocations);
     oglGameWindow->OnInitialize = [this] { oglGameWindowInitialize(); };
     oglGameWindow->OnPaint = [this] { oglGameWindowPaint(); };
     oglGameWindow->OnResize = [this](int, int) { oglGameWindowResize(); };
@@ -223,7 +226,7 @@ void TfrmMain::LoadImages() {
 }
 
 TfrmMain::~TfrmMain() {
-    withoutThrowing("freeing the main window", [this] { FormDestroy(); });
+    WithoutThrowing("freeing the main window", [this] { FormDestroy(); });
     // Should a step above have failed, the map view still goes before the widget it draws into.
     FMapView.reset();
 }
@@ -231,8 +234,8 @@ TfrmMain::~TfrmMain() {
 void TfrmMain::FormDestroy() {
     SetHoverTile(nullptr);
     SetAnchorTile(nullptr);
-    withoutThrowing("WriteLocations", [this] { WriteLocations(); });
-    withoutThrowing("WriteRandomPresets", [this] { WriteRandomPresets(); });
+    WithoutThrowing("WriteLocations", [this] { WriteLocations(); });
+    WithoutThrowing("WriteRandomPresets", [this] { WriteRandomPresets(); });
     // The renderer's objects, the virtual tiles and the font, with the landscape's events.
     FMapView.reset();
     for (auto& list : FUndoLists)
@@ -303,7 +306,9 @@ void TfrmMain::SetViewPosition(uint16_t AX, uint16_t AY) {
     if (FSend)
         FSend(std::make_unique<TUpdateClientPosPacket>(AX, AY));
     MarkScreenStale();
-    // The radar window draws the view marker; it repaints here once it exists.
+    // The radar window draws the view marker.
+    if (frmRadarMap)
+        frmRadarMap->pbRadar->update();
 }
 
 void TfrmMain::MapToScreen(uint16_t AX, uint16_t AY, int32_t& AScreenX, int32_t& AScreenY) const {
@@ -458,6 +463,35 @@ void TfrmMain::mnuExitClick() {
     close();
 }
 
+void TfrmMain::SetRadarMap(TfrmRadarMap* ARadarMap) {
+    frmRadarMap = ARadarMap;
+}
+
+void TfrmMain::SetAboutBox(TfrmAbout* AAboutBox) {
+    frmAbout = AAboutBox;
+}
+
+void TfrmMain::tbRadarMapClick() {
+    if (!frmRadarMap)
+        return;
+    frmRadarMap->show();
+    frmRadarMap->raise();
+    frmRadarMap->activateWindow();
+}
+
+void TfrmMain::mnuAboutClick() {
+    if (frmAbout)
+        ExecModal(*frmAbout);
+}
+
+void TfrmMain::ReadLocations() {
+    FLocations->ReadLocations(FLocationsFile);
+}
+
+void TfrmMain::WriteLocations() {
+    FLocations->WriteLocations(FLocationsFile);
+}
+
 void TfrmMain::mnuDisconnectClick() {
     if (FDisconnect)
         FDisconnect();
@@ -487,15 +521,13 @@ void TfrmMain::oglGameWindowMouseEnter() {
     oglGameWindow->update();
 }
 
-// Parts of the window that come with their own modules (hover item and anchor, tile groups, saved
-// locations, random presets, the left panel's auto-hide layout).
+// Parts of the window that come with their own modules (hover item and anchor, tile groups, random
+// presets, the left panel's auto-hide layout).
 void TfrmMain::SetHoverTile(TWorldItem*) {}
 void TfrmMain::ResetHoverTile() {}
 void TfrmMain::RefreshHoverTile() {}
 void TfrmMain::SetAnchorTile(TWorldItem*) {}
 void TfrmMain::LoadTileGroups() {}
-void TfrmMain::ReadLocations() {}
-void TfrmMain::WriteLocations() {}
 void TfrmMain::ReadRandomPresets() {}
 void TfrmMain::WriteRandomPresets() {}
 void TfrmMain::mnuAutoHideGroupListClick(QObject*) {}

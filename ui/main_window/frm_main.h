@@ -13,6 +13,7 @@
 
 #include <QImage>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -37,6 +38,9 @@ class TResourceManager;
 class TScreenBuffer;
 struct TScreenEntry;
 class TTileBrowser;
+class TfrmAbout;
+class TfrmRadarMap;
+class TLocationsPage;
 class TWorldItem;
 class TWorldItemList;
 
@@ -142,6 +146,12 @@ public:
 
     void btnGoToClick();
     void mnuExitClick();
+    // The radar window and the about box are made after the main window, which shows them; each
+    // is forgotten by itself when it is freed.
+    void SetRadarMap(TfrmRadarMap* ARadarMap);
+    void SetAboutBox(TfrmAbout* AAboutBox);
+    void tbRadarMapClick();
+    void mnuAboutClick();
     void mnuDisconnectClick();
     void acBoundariesExecute();
     void acVirtualLayerExecute();
@@ -250,6 +260,10 @@ private:
     uint16_t FUndoFirst = 0;
     uint16_t FUndoCurrent = 0;
     QString FLocationsFile;
+    // The "Локации" page, a child of tsLocations.
+    TLocationsPage* FLocations = nullptr;
+    QPointer<TfrmRadarMap> frmRadarMap;
+    QPointer<TfrmAbout> frmAbout;
     QString FRandomPresetsFile;
     std::unique_ptr<QDomDocument> FRandomPresetsDoc;
     int64_t FLastDraw = 0;

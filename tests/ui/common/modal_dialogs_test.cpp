@@ -49,6 +49,13 @@ const CountedLoop kLoops[] = {
                                QStringLiteral("admin"), &ok);
          return !ok;
      }},
+    // The replaceable prompt, with the toolkit's dialog when nothing replaces it.
+    {"InputQuery", 1,
+     [](QWidget&) {
+         return !InputQuery(QStringLiteral("New Location"),
+                            QStringLiteral("Enter the name of the new location:"))
+                     .has_value();
+     }},
     {"FolderDialog", 1,
      [](QWidget& AWindow) {
          TModalLoopGuard guard;
@@ -108,5 +115,21 @@ INSTANTIATE_TEST_SUITE_P(CountedLoops, RejectModalDialogsTest, ::testing::Values
                          [](const ::testing::TestParamInfo<CountedLoop>& AInfo) {
                              return std::string(AInfo.param.name);
                          });
+
+TEST(InputQuery, AnInstalledHandlerAnswersInsideAModalLoopCount) {
+    int depthSeen = -1;
+    QStringList seen;
+    auto previous =
+        SetInputQueryHandler([&](const QString& caption, const QString& prompt, const QString& initial) {
+            depthSeen = ModalLoopDepth();
+            seen << caption << prompt << initial;
+            return std::optional<QString>(QStringLiteral("Бухта"));
+        });
+    EXPECT_EQ(InputQuery(QStringLiteral("New Location"), QStringLiteral("Name:")), QStringLiteral("Бухта"));
+    EXPECT_EQ(depthSeen, 1);
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("New Location"), QStringLiteral("Name:"), QString()}));
+    EXPECT_EQ(ModalLoopDepth(), 0);
+    SetInputQueryHandler(std::move(previous));
+}
 
 } // namespace

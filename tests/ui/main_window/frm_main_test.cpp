@@ -10,8 +10,11 @@
 #include "render/tile_id_list_model.h"
 #include "support/file_bytes.h"
 #include "support/game_data_writer.h"
+#include "ui/main_window/frm_about.h"
 #include "ui/map_view/game_window_view.h"
 #include "ui/map_view/map_view.h"
+#include "ui/radar/frm_radar_map.h"
+#include "ui/radar/locations_page.h"
 #include "ui/tiles/tile_browser.h"
 #include "ui/tools/fake_cursor.h"
 #include "ui/tools/frm_boundaries.h"
@@ -693,6 +696,66 @@ TEST_F(MainWindowTest, DisconnectingOnlyAsksTheConnection) {
     window->mnuDisconnect->trigger();
     EXPECT_EQ(disconnects, 1);
     EXPECT_TRUE(checkCloseSenders.empty());
+}
+
+TEST_F(MainWindowTest, TheSavedLocationsAreReadAtCreationAndWrittenAtDestruction) {
+    const QString file = configDir.path() + QStringLiteral("/cfg/Locations.xml");
+    WriteFileBytes(
+        file,
+        R"(<Locations><Location Name="Бухта" X="70000" Y="20"/><Location Name="b" X="3" Y="4"/></Locations>)");
+    create();
+    auto* page = find<TLocationsPage>("pnlLocations");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->parentWidget(), window->tsLocations);
+    ASSERT_EQ(page->Locations().size(), 2u);
+    sent.clear();
+    page->vstLocations->setCurrentItem(page->vstLocations->topLevelItem(0));
+    page->vstLocationsDblClick();
+    // 4464 lies outside this map: no jump, no position packet.
+    EXPECT_TRUE(sent.empty());
+    page->vstLocations->setCurrentItem(page->vstLocations->topLevelItem(1));
+    page->vstLocationsDblClick();
+    EXPECT_EQ(sent, std::vector<QByteArray>{positionPacket(3, 4)});
+    page->AddLocation({5, 6, QStringLiteral("c")});
+    window.reset();
+    EXPECT_EQ(TLocationsFile::Read(file).Locations,
+              (std::vector<TLocation>{{4464, 20, QStringLiteral("Бухта")}, {3, 4, "b"}, {5, 6, "c"}}));
+}
+
+TEST_F(MainWindowTest, TheRadarButtonShowsTheRadarWindow) {
+    create();
+    window->tbRadarMap->click();
+    TfrmRadarMapContext context;
+    context.Width = kMapBlocks;
+    context.Height = kMapBlocks;
+    context.ConfigDir = window->ConfigDir();
+    context.Owner = window.get();
+    auto radar = std::make_unique<TfrmRadarMap>(context);
+    window->SetRadarMap(radar.get());
+    window->tbRadarMap->click();
+    EXPECT_TRUE(radar->isVisible());
+    radar->close();
+    window->SetViewPosition(8, 8);
+    // Freed before the main window, as the session frees it; the button then does nothing.
+    radar.reset();
+    window->tbRadarMap->click();
+    window->SetViewPosition(16, 16);
+    EXPECT_EQ(window->ViewX(), 16);
+}
+
+TEST_F(MainWindowTest, TheAboutItemShowsTheAboutBoxModally) {
+    create();
+    auto about = std::make_unique<TfrmAbout>(window.get());
+    window->SetAboutBox(about.get());
+    bool shownModally = false;
+    QTimer::singleShot(0, about.get(), [&] {
+        shownModally = about->isVisible() && about->isModal() && ModalLoopDepth() == 1;
+        about->btnClose->click();
+    });
+    window->mnuAbout->trigger();
+    EXPECT_TRUE(shownModally);
+    EXPECT_EQ(ModalLoopDepth(), 0);
+    about.reset();
 }
 
 } // namespace
