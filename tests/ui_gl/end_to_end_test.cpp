@@ -18,8 +18,8 @@
 #include "support/game_data_writer.h"
 #include "support/gl_test_context.h"
 #include "support/global_test_state.h"
-#include "support/recording_front_end.h"
 #include "support/test_map_server.h"
+#include "support/window_front_end.h"
 
 #include <QImage>
 #include <QTcpSocket>
@@ -39,39 +39,6 @@ constexpr uint16_t kCentre = kCells / 2;
 constexpr int kViewWidth = 400;
 constexpr int kViewHeight = 300;
 constexpr int kHalfCell = 22;
-
-// The login's state as the program builds it, with a real main window; the login dialog and the
-// status window are the recorder's.
-class WindowFrontEnd : public RecordingFrontEnd {
-public:
-    void CreateGameResources(const QString& ADataDir) override {
-        RecordingFrontEnd::CreateGameResources(ADataDir);
-        ::CreateGameResources(ADataDir);
-    }
-    void CreateLandscape(uint16_t AWidth, uint16_t AHeight) override {
-        RecordingFrontEnd::CreateLandscape(AWidth, AHeight);
-        GameResources->CreateLandscape(AWidth, AHeight);
-    }
-    void UpdateWriteMap(TEnhancedMemoryStream& AStream) override {
-        GameResources->LandscapeAs<TLandscape>()->UpdateWriteMap(AStream);
-    }
-    void CreateWindows() override {
-        RecordingFrontEnd::CreateWindows();
-        session =
-            std::make_unique<TSessionWindows>(TSessionWindowOptions{appDir.path(), configDir.path(), 7});
-    }
-    void ShowMainWindow() override { RecordingFrontEnd::ShowMainWindow(); }
-    QObject* MainWindow() const override { return session ? session->MainWindow() : nullptr; }
-    void FreeSession() override {
-        RecordingFrontEnd::FreeSession();
-        session.reset();
-        FreeGameResources();
-    }
-
-    QTemporaryDir appDir;
-    QTemporaryDir configDir;
-    std::unique_ptr<TSessionWindows> session;
-};
 
 bool waitFor(const std::function<bool()>& ACondition) {
     return QTest::qWaitFor(ACondition, 15000);
