@@ -1,5 +1,7 @@
 #include "demo/demo_data.h"
 
+#include "demo/demo_noise.h"
+
 #include "support/game_data_writer.h"
 
 #include <QDir>
@@ -41,49 +43,26 @@ Rgb operator*(const Rgb& AColor, double AFactor) {
 }
 
 Rgb mix(const Rgb& AFrom, const Rgb& ATo, double AT) {
-    return {AFrom.R + (ATo.R - AFrom.R) * AT, AFrom.G + (ATo.G - AFrom.G) * AT, AFrom.B + (ATo.B - AFrom.B) * AT};
+    return {AFrom.R + (ATo.R - AFrom.R) * AT, AFrom.G + (ATo.G - AFrom.G) * AT,
+            AFrom.B + (ATo.B - AFrom.B) * AT};
 }
 
 // A colour of the game's files; never 0, which would be indistinguishable from a missing picture.
 uint16_t color16(const Rgb& AColor) {
-    const auto channel = [](double AValue) { return uint16_t(std::clamp(int(std::lround(AValue * 31)), 0, 31)); };
+    const auto channel = [](double AValue) {
+        return uint16_t(std::clamp(int(std::lround(AValue * 31)), 0, 31));
+    };
     const uint16_t value = uint16_t(channel(AColor.R) << 10 | channel(AColor.G) << 5 | channel(AColor.B));
     return value == 0 ? 1 : value;
 }
 
-uint32_t hash(uint32_t AX, uint32_t AY, uint32_t ASeed) {
-    uint32_t value = AX * 0x8DA6B343u ^ AY * 0xD8163841u ^ ASeed * 0xCB1AB31Fu;
-    value ^= value >> 15;
-    value *= 0x2C1B3C6Du;
-    value ^= value >> 12;
-    value *= 0x297A2D39u;
-    value ^= value >> 15;
-    return value;
-}
-
-double unit(uint32_t AValue) {
-    return (AValue & 0xFFFFFF) / double(0x1000000);
-}
+using DemoNoise::Hash;
+using DemoNoise::Unit;
 
 // Value noise in [0, 1) over the unit square with APeriod lattice cells on each side, wrapping at
 // the edges, so that a terrain tile joins itself seamlessly.
 double periodicNoise(double AU, double AV, int APeriod, uint32_t ASeed) {
-    const double x = AU * APeriod;
-    const double y = AV * APeriod;
-    const int x0 = int(std::floor(x));
-    const int y0 = int(std::floor(y));
-    const double fx = x - x0;
-    const double fy = y - y0;
-    const auto at = [&](int AI, int AJ) {
-        const int i = ((AI % APeriod) + APeriod) % APeriod;
-        const int j = ((AJ % APeriod) + APeriod) % APeriod;
-        return unit(hash(uint32_t(i), uint32_t(j), ASeed));
-    };
-    const double sx = fx * fx * (3 - 2 * fx);
-    const double sy = fy * fy * (3 - 2 * fy);
-    const double top = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * sx;
-    const double bottom = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * sx;
-    return top + (bottom - top) * sy;
+    return DemoNoise::ValueNoise(AU * APeriod, AV * APeriod, 1, ASeed, APeriod);
 }
 
 // ---- terrain -----------------------------------------------------------------------------------
@@ -167,8 +146,8 @@ Rgb terrainColor(TerrainKind AKind, int AVariant, double AU, double AV) {
         const double sv = row - rowIndex;
         if (su < 0.12 || sv < 0.12)
             return Rgb{0.30, 0.28, 0.25};
-        const uint32_t stone = hash(uint32_t(int(std::floor(column)) & 3), uint32_t(rowIndex), seed);
-        const double shade = 0.82 + 0.22 * unit(stone) + 0.1 * (0.5 - sv) + 0.06 * noise(22, 1);
+        const uint32_t stone = Hash(uint32_t(int(std::floor(column)) & 3), uint32_t(rowIndex), seed);
+        const double shade = 0.82 + 0.22 * Unit(stone) + 0.1 * (0.5 - sv) + 0.06 * noise(22, 1);
         return Rgb{0.60, 0.57, 0.52} * shade;
     }
     }
@@ -201,7 +180,8 @@ QByteArray terrainTexture(const TerrainTileInfo& ATile) {
 // A static picture being painted: -1 is transparent.
 class Picture {
 public:
-    Picture(int AWidth, int AHeight) : FWidth(AWidth), FHeight(AHeight), FPixels(size_t(AWidth) * AHeight, -1) {}
+    Picture(int AWidth, int AHeight)
+        : FWidth(AWidth), FHeight(AHeight), FPixels(size_t(AWidth) * AHeight, -1) {}
 
     int Width() const { return FWidth; }
     int Height() const { return FHeight; }
@@ -229,7 +209,8 @@ public:
                 if (d > 1)
                     continue;
                 const double light = 0.62 + 0.38 * (-0.55 * dx - 0.75 * dy + 0.35 * std::sqrt(1 - d));
-                const double grain = 1 + ATexture * (unit(hash(uint32_t(x / 2), uint32_t(y / 2), ASeed)) - 0.5);
+                const double grain =
+                    1 + ATexture * (Unit(Hash(uint32_t(x / 2), uint32_t(y / 2), ASeed)) - 0.5);
                 Set(x, y, AColor * (light * grain));
             }
     }
@@ -254,17 +235,12 @@ Picture oakTree() {
     Picture picture(64, 104);
     const int ground = groundRow(picture);
     picture.Fill(28, ground - 30, 35, ground + 1, [&](int AX, int AY) {
-        const double bark = 0.85 + 0.2 * unit(hash(uint32_t(AX), uint32_t(AY / 3), 7));
+        const double bark = 0.85 + 0.2 * Unit(Hash(uint32_t(AX), uint32_t(AY / 3), 7));
         return Rgb{0.36, 0.24, 0.13} * ((AX < 31 ? 1.1 : 0.8) * bark);
     });
     const Rgb leaves{0.22, 0.46, 0.14};
-    const std::array<std::array<double, 3>, 7> blobs = {{{32, 52, 14},
-                                                         {17, 44, 14},
-                                                         {47, 44, 15},
-                                                         {32, 36, 20},
-                                                         {22, 24, 13},
-                                                         {42, 24, 14},
-                                                         {32, 15, 11}}};
+    const std::array<std::array<double, 3>, 7> blobs = {
+        {{32, 52, 14}, {17, 44, 14}, {47, 44, 15}, {32, 36, 20}, {22, 24, 13}, {42, 24, 14}, {32, 15, 11}}};
     for (const auto& blob : blobs)
         picture.Ball(blob[0], blob[1], blob[2], blob[2], leaves, 11, 0.35);
     return picture;
@@ -273,7 +249,9 @@ Picture oakTree() {
 Picture pineTree() {
     Picture picture(48, 112);
     const int ground = groundRow(picture);
-    picture.Fill(22, ground - 14, 25, ground + 1, [](int AX, int) { return Rgb{0.34, 0.22, 0.12} * (AX < 24 ? 1.1 : 0.8); });
+    picture.Fill(22, ground - 14, 25, ground + 1, [](int AX, int) {
+        return Rgb{0.34, 0.22, 0.12} * (AX < 24 ? 1.1 : 0.8);
+    });
     const Rgb needles{0.10, 0.34, 0.17};
     // Four tiers, the lowest widest.
     for (int tier = 0; tier < 4; ++tier) {
@@ -285,7 +263,7 @@ Picture pineTree() {
             const double w = halfWidth * t;
             for (int x = int(24 - w); x <= int(24 + w); ++x) {
                 const double side = (x - 24) / std::max(w, 1.0);
-                const double grain = 0.85 + 0.3 * unit(hash(uint32_t(x), uint32_t(y), 13));
+                const double grain = 0.85 + 0.3 * Unit(Hash(uint32_t(x), uint32_t(y), 13));
                 picture.Set(x, y, needles * ((1.05 - 0.35 * side - 0.2 * t) * grain));
             }
         }
@@ -301,8 +279,8 @@ Picture bush() {
     picture.Ball(29, ground - 5, 9, 8, leaves, 17, 0.4);
     picture.Ball(20, ground - 11, 12, 11, leaves, 17, 0.4);
     for (int i = 0; i < 6; ++i) {
-        const int x = 8 + int(hash(uint32_t(i), 1, 19) % 24);
-        const int y = ground - 18 + int(hash(uint32_t(i), 2, 19) % 14);
+        const int x = 8 + int(Hash(uint32_t(i), 1, 19) % 24);
+        const int y = ground - 18 + int(Hash(uint32_t(i), 2, 19) % 14);
         if (picture.Height() > y)
             picture.Fill(x, y, x + 1, y + 1, [](int, int) { return Rgb{0.78, 0.12, 0.12}; });
     }
@@ -322,8 +300,8 @@ Picture flowers() {
     const int ground = groundRow(picture);
     const std::array<Rgb, 3> petals = {Rgb{0.90, 0.20, 0.20}, Rgb{0.95, 0.85, 0.25}, Rgb{0.95, 0.95, 0.95}};
     for (int i = 0; i < 9; ++i) {
-        const int x = 5 + int(hash(uint32_t(i), 1, 29) % 22);
-        const int y = ground - 4 + int(hash(uint32_t(i), 2, 29) % 10) - 5;
+        const int x = 5 + int(Hash(uint32_t(i), 1, 29) % 22);
+        const int y = ground - 4 + int(Hash(uint32_t(i), 2, 29) % 10) - 5;
         picture.Fill(x, y, x, y + 5, [](int, int) { return Rgb{0.20, 0.45, 0.15}; });
         const Rgb& petal = petals[i % 3];
         picture.Set(x, y - 1, petal);
@@ -367,7 +345,8 @@ Rgb stoneAt(bool AAlongX, WallPoint APoint) {
     const int joint = (APoint.Along + (row % 2 ? 5 : 0)) % 11;
     if (APoint.Up % 7 == 0 || joint == 0)
         return Rgb{0.38, 0.36, 0.33} * face;
-    const double shade = 0.85 + 0.2 * unit(hash(uint32_t(row), uint32_t((APoint.Along + (row % 2 ? 5 : 0)) / 11), 31));
+    const double shade =
+        0.85 + 0.2 * Unit(Hash(uint32_t(row), uint32_t((APoint.Along + (row % 2 ? 5 : 0)) / 11), 31));
     return Rgb{0.66, 0.63, 0.57} * (face * shade);
 }
 
@@ -384,7 +363,8 @@ Picture door() {
             return Rgb{0.25, 0.16, 0.09};
         if (APoint.Along == 14 && (APoint.Up == 17 || APoint.Up == 18))
             return Rgb{0.75, 0.70, 0.45};
-        const double plank = APoint.Along % 4 == 1 ? 0.7 : 0.95 + 0.1 * unit(hash(uint32_t(APoint.Along / 4), 0, 37));
+        const double plank =
+            APoint.Along % 4 == 1 ? 0.7 : 0.95 + 0.1 * Unit(Hash(uint32_t(APoint.Along / 4), 0, 37));
         return Rgb{0.55, 0.35, 0.18} * plank;
     });
 }
@@ -424,7 +404,7 @@ Picture woodenFloor() {
             const int plank = int(v * 5);
             const double along = u + (plank % 2 ? 0.5 : 0);
             const bool seam = (v * 5 - plank) < 0.14 || std::abs(along - std::round(along)) < 0.03;
-            const double shade = 0.88 + 0.2 * unit(hash(uint32_t(plank), uint32_t(along), 41));
+            const double shade = 0.88 + 0.2 * Unit(Hash(uint32_t(plank), uint32_t(along), 41));
             picture.Set(x, y, seam ? Rgb{0.30, 0.20, 0.11} : Rgb{0.62, 0.43, 0.24} * shade);
         }
     }
@@ -481,7 +461,8 @@ Picture campfireLogs() {
     const int ground = groundRow(picture);
     for (int i = 0; i < 8; ++i) {
         const double angle = i * kPi / 4;
-        picture.Ball(20 + 15 * std::cos(angle), ground + 7 * std::sin(angle), 3, 2.5, Rgb{0.5, 0.49, 0.47}, 43, 0.2);
+        picture.Ball(20 + 15 * std::cos(angle), ground + 7 * std::sin(angle), 3, 2.5, Rgb{0.5, 0.49, 0.47},
+                     43, 0.2);
     }
     for (int x = 8; x <= 32; ++x) {
         const int y1 = ground - 2 + (x - 8) / 6;
@@ -508,7 +489,8 @@ Picture flame(int AFrame) {
             if (side > 1)
                 continue;
             const double heat = (1 - side) * (0.4 + 0.6 * t);
-            picture.Set(x, y, mix(Rgb{0.85, 0.20, 0.05}, Rgb{1.0, 0.95, 0.6}, std::clamp(heat * 1.4, 0.0, 1.0)));
+            picture.Set(x, y,
+                        mix(Rgb{0.85, 0.20, 0.05}, Rgb{1.0, 0.95, 0.6}, std::clamp(heat * 1.4, 0.0, 1.0)));
         }
     }
     return picture;
@@ -653,15 +635,7 @@ std::vector<std::pair<QString, QByteArray>> Files() {
     lights.Add(lightShape(48), LightExtra(48, 48));
     lights.Add(lightShape(96), LightExtra(96, 96));
 
-    return {{kArtFile, art.Data()},
-            {kArtIndexFile, art.Index()},
-            {kHuesFile, hues()},
-            {kTiledataFile, tiledata.Bytes()},
-            {kAnimdataFile, animdata.Bytes()},
-            {kTexmapsFile, textures.Data()},
-            {kTexIndexFile, textures.Index()},
-            {kLightFile, lights.Data()},
-            {kLightIndexFile, lights.Index()}};
+    return DataFiles(art, hues(), tiledata.Bytes(), animdata.Bytes(), textures, lights);
 }
 
 bool WriteFolder(const QString& AFolder, QString& AError) {

@@ -15,8 +15,8 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QImageWriter>
-#include <QPainter>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -31,7 +31,9 @@ namespace {
 // picture's colours at 5 bits a channel, each colour shown as the mean of its box.
 QImage withPalette(const QImage& AImage) {
     const QImage image = AImage.convertToFormat(QImage::Format_RGB32);
-    const auto key = [](QRgb AColor) { return (qRed(AColor) >> 3) << 10 | (qGreen(AColor) >> 3) << 5 | qBlue(AColor) >> 3; };
+    const auto key = [](QRgb AColor) {
+        return (qRed(AColor) >> 3) << 10 | (qGreen(AColor) >> 3) << 5 | qBlue(AColor) >> 3;
+    };
     std::vector<uint32_t> counts(32768);
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
@@ -75,7 +77,8 @@ QImage withPalette(const QImage& AImage) {
                   [&](int A, int B) { return channel(A, bestChannel) < channel(B, bestChannel); });
         uint64_t seen = 0;
         size_t cut = 0;
-        while (cut + 1 < box.Keys.size() && (cut == 0 || seen + counts[size_t(box.Keys[cut])] <= box.Count / 2))
+        while (cut + 1 < box.Keys.size() &&
+               (cut == 0 || seen + counts[size_t(box.Keys[cut])] <= box.Count / 2))
             seen += counts[size_t(box.Keys[cut++])];
         Box upper;
         upper.Keys.assign(box.Keys.begin() + long(cut), box.Keys.end());
@@ -210,8 +213,9 @@ private:
         frame = frame.convertToFormat(QImage::Format_ARGB32_Premultiplied);
         frame.reinterpretAsFormat(QImage::Format_RGB32);
         QPainter painter(&picture);
-        painter.drawImage(QRect(AWindow.oglGameWindow->mapTo(&AWindow, QPoint(0, 0)), AWindow.oglGameWindow->size()),
-                          frame);
+        painter.drawImage(
+            QRect(AWindow.oglGameWindow->mapTo(&AWindow, QPoint(0, 0)), AWindow.oglGameWindow->size()),
+            frame);
         return picture;
     }
 
@@ -252,9 +256,10 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Saves a picture of the demo after the login"));
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("port"), QStringLiteral("Port of the demo map server."), QStringLiteral("port"),
-                      QStringLiteral("2597")});
-    parser.addOption({QStringLiteral("data"), QStringLiteral("The demo's game data folder."), QStringLiteral("folder")});
+    parser.addOption({QStringLiteral("port"), QStringLiteral("Port of the demo map server."),
+                      QStringLiteral("port"), QStringLiteral("2597")});
+    parser.addOption(
+        {QStringLiteral("data"), QStringLiteral("The demo's game data folder."), QStringLiteral("folder")});
     parser.addOption({QStringLiteral("out"), QStringLiteral("The PNG to write."), QStringLiteral("file")});
     parser.addOption({QStringLiteral("size"), QStringLiteral("Main window size (default 1280x800)."),
                       QStringLiteral("WxH"), QStringLiteral("1280x800")});

@@ -1,6 +1,7 @@
 #include "demo/demo_world.h"
 
 #include "demo/demo_data.h"
+#include "demo/demo_noise.h"
 
 #include "support/test_map_server.h"
 
@@ -23,44 +24,16 @@ constexpr double kAltitudeScale = 140;
 constexpr int8_t kWaterZ = -5;
 constexpr double kVillageLevel = 0.50;
 
-uint32_t hash(int32_t AX, int32_t AY, uint32_t ASeed) {
-    uint64_t value = (uint64_t(uint32_t(AX)) << 32 | uint32_t(AY)) ^ (uint64_t(ASeed) * 0x9E3779B97F4A7C15ull);
-    value ^= value >> 33;
-    value *= 0xFF51AFD7ED558CCDull;
-    value ^= value >> 33;
-    value *= 0xC4CEB9FE1A85EC53ull;
-    value ^= value >> 33;
-    return uint32_t(value);
-}
-
-double unit(uint32_t AValue) {
-    return (AValue & 0xFFFFFF) / double(0x1000000);
-}
-
-double smoothstep(double AEdge0, double AEdge1, double AX) {
-    const double t = std::clamp((AX - AEdge0) / (AEdge1 - AEdge0), 0.0, 1.0);
-    return t * t * (3 - 2 * t);
-}
-
-// Value noise in [0, 1) on a lattice of APeriod cells.
-double valueNoise(double AX, double AY, double APeriod, uint32_t ASeed) {
-    const double x = AX / APeriod;
-    const double y = AY / APeriod;
-    const int x0 = int(std::floor(x));
-    const int y0 = int(std::floor(y));
-    const double sx = smoothstep(0, 1, x - x0);
-    const double sy = smoothstep(0, 1, y - y0);
-    const auto at = [&](int AI, int AJ) { return unit(hash(AI, AJ, ASeed)); };
-    const double top = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * sx;
-    const double bottom = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * sx;
-    return top + (bottom - top) * sy;
-}
+using DemoNoise::Hash;
+using DemoNoise::Smoothstep;
+using DemoNoise::Unit;
+using DemoNoise::ValueNoise;
 
 // Four octaves, stretched so that the map has both lakes and hills.
 double fractalNoise(double AX, double AY, double APeriod, uint32_t ASeed) {
     double sum = 0, weight = 0, amplitude = 1;
     for (int octave = 0; octave < 4; ++octave) {
-        sum += amplitude * valueNoise(AX, AY, APeriod, ASeed + uint32_t(octave) * 977);
+        sum += amplitude * ValueNoise(AX, AY, APeriod, ASeed + uint32_t(octave) * 977);
         weight += amplitude;
         amplitude *= 0.5;
         APeriod *= 0.5;
@@ -121,11 +94,11 @@ private:
             for (int x = 0; x < FWidth; ++x) {
                 const double noise = fractalNoise(x, y, 56, FSeed);
                 const double distance = std::hypot(x - FSpawn.X, y - FSpawn.Y);
-                const double laidOut = 1 - smoothstep(16, 26, distance);
+                const double laidOut = 1 - Smoothstep(16, 26, distance);
                 double e = noise + (0.52 + 0.2 * (noise - 0.5) - noise) * laidOut;
                 e -= 0.36 * bump(x, y, lakeX, lakeY, 5) * laidOut;
                 e += 0.46 * bump(x, y, hillX, hillY, 5.5);
-                const double village = 1 - smoothstep(7, 11, distance);
+                const double village = 1 - Smoothstep(7, 11, distance);
                 e += (kVillageLevel - e) * village * (1 - bump(x, y, lakeX, lakeY, 4));
                 FElevation[Index(x, y)] = e;
             }
@@ -138,7 +111,7 @@ private:
     void SetCell(int AX, int AY, TerrainKind AKind, int8_t AZ) {
         FKind[Index(AX, AY)] = AKind;
         TestWorld::Cell& cell = FWorld.CellAt(uint16_t(AX), uint16_t(AY));
-        cell.TileID = DemoData::TerrainTile(AKind, int(hash(AX, AY, FSeed + 5) % 7));
+        cell.TileID = DemoData::TerrainTile(AKind, int(Hash(AX, AY, FSeed + 5) % 7));
         cell.Z = AZ;
     }
 
@@ -152,9 +125,9 @@ private:
                     SetCell(x, y, TerrainKind::ShallowWater, kWaterZ);
                 else if (e < kShoreLevel)
                     SetCell(x, y, TerrainKind::Sand, LandZ(e));
-                else if (e > kRockLevel + 0.04 * (valueNoise(x, y, 5, FSeed + 3) - 0.5))
+                else if (e > kRockLevel + 0.04 * (ValueNoise(x, y, 5, FSeed + 3) - 0.5))
                     SetCell(x, y, TerrainKind::Rock, LandZ(e));
-                else if (valueNoise(x, y, 14, FSeed + 4) < 0.22)
+                else if (ValueNoise(x, y, 14, FSeed + 4) < 0.22)
                     SetCell(x, y, TerrainKind::Dirt, LandZ(e));
                 else
                     SetCell(x, y, TerrainKind::Grass, LandZ(e));
@@ -187,7 +160,9 @@ private:
         FWorld.BlockStatics(uint16_t(AX / 8), uint16_t(AY / 8)).push_back(item);
     }
 
-    int8_t ZAt(int AX, int AY) const { return Inside(AX, AY) ? FWorld.CellAt(uint16_t(AX), uint16_t(AY)).Z : 0; }
+    int8_t ZAt(int AX, int AY) const {
+        return Inside(AX, AY) ? FWorld.CellAt(uint16_t(AX), uint16_t(AY)).Z : 0;
+    }
 
     enum class DoorSide { North, South };
 
@@ -223,8 +198,8 @@ private:
         }
         // A dirt path from the door to the road.
         const int step = ADoor == DoorSide::South ? 1 : -1;
-        for (int y = ADoor == DoorSide::South ? AInterior.Y2 + 1 : AInterior.Y1 - 1; Inside(doorX, y) && !OnRoad(doorX, y);
-             y += step)
+        for (int y = ADoor == DoorSide::South ? AInterior.Y2 + 1 : AInterior.Y1 - 1;
+             Inside(doorX, y) && !OnRoad(doorX, y); y += step)
             SetCell(doorX, y, TerrainKind::Dirt, ZAt(doorX, y));
     }
 
@@ -267,7 +242,8 @@ private:
         for (int dx = -18; dx <= 18; dx += 9) {
             const int x = SX(dx);
             const int y = RoadY(x) - 2;
-            if (std::none_of(FClearings.begin(), FClearings.end(), [&](const Rect& ARect) { return ARect.Contains(x, y); }))
+            if (std::none_of(FClearings.begin(), FClearings.end(),
+                             [&](const Rect& ARect) { return ARect.Contains(x, y); }))
                 AddStatic(x, y, Static::LampPost, ZAt(x, y));
         }
         FClearings.push_back({SX(-3), SY(-3), SX(3), SY(3)});
@@ -287,7 +263,7 @@ private:
         for (int y = 0; y < FHeight; ++y)
             for (int x = 0; x < FWidth; ++x) {
                 const TerrainKind kind = FKind[Index(x, y)];
-                const double chance = unit(hash(x, y, FSeed + 11));
+                const double chance = Unit(Hash(x, y, FSeed + 11));
                 const int z = ZAt(x, y);
                 if (kind == TerrainKind::Rock) {
                     if (chance < 0.06)
@@ -296,11 +272,11 @@ private:
                 }
                 if ((kind != TerrainKind::Grass && kind != TerrainKind::Dirt) || Cleared(x, y))
                     continue;
-                const double woods = smoothstep(0.55, 0.8, valueNoise(x, y, 22, FSeed + 12)) * 0.45 +
+                const double woods = Smoothstep(0.55, 0.8, ValueNoise(x, y, 22, FSeed + 12)) * 0.45 +
                                      0.5 * bump(x, y, forestX, forestY, 3.5);
                 const double e = FElevation[Index(x, y)];
                 if (chance < woods) {
-                    const bool pine = e > 0.6 || valueNoise(x, y, 30, FSeed + 13) > 0.62;
+                    const bool pine = e > 0.62 || ValueNoise(x, y, 30, FSeed + 13) > 0.72;
                     AddStatic(x, y, pine ? Static::PineTree : Static::OakTree, z);
                 } else if (chance < woods + 0.025) {
                     AddStatic(x, y, Static::Bush, z);
@@ -344,9 +320,9 @@ TestWorld& Serve(TestMapServer& AServer, uint16_t ABlocks, uint32_t ASeed) {
     const Cell spawn = Spawn(world);
     AServer.SetHandler(0x02, [spawn](TestMapServer& AServer, const TestMapServer::Packet& APacket) {
         if (APacket.SubId() == 0x03)
-            AServer.SendTo(APacket.Connection, ServerPacket::Variable(0x0C, ServerPacket::U8(0x04) +
-                                                                                  ServerPacket::U16(spawn.X) +
-                                                                                  ServerPacket::U16(spawn.Y)));
+            AServer.SendTo(APacket.Connection,
+                           ServerPacket::Variable(0x0C, ServerPacket::U8(0x04) + ServerPacket::U16(spawn.X) +
+                                                            ServerPacket::U16(spawn.Y)));
     });
     return world;
 }

@@ -4,7 +4,6 @@
 #include "demo/demo_world.h"
 
 #include "net/dm_network.h"
-#include "net/tcp_client_component.h"
 #include "render/material.h"
 #include "render/screen_buffer.h"
 #include "render/screen_entry.h"
@@ -44,27 +43,13 @@ protected:
         world = &DemoWorld::Serve(server);
         ASSERT_TRUE(server.Listen());
 
-        TLoginInput input;
-        input.Host = QStringLiteral("127.0.0.1");
-        input.Port = server.Port();
-        input.Username = QStringLiteral("newcomer");
-        input.Password = QStringLiteral("anything");
-        input.DataDir = dataDir.path();
-        frontEnd.script.push_back(input);
-        network = std::make_unique<TdmNetwork>(std::make_unique<TcpClientComponent>(), frontEnd);
-        network->DataModuleCreate();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return network->State() == TdmNetwork::TState::LoggedIn; }, 15000));
-        ASSERT_TRUE(frontEnd.session);
-        window = frontEnd.session->MainWindow();
+        window = LogInWithWindows(frontEnd, network, server.Port(), dataDir.path());
+        ASSERT_TRUE(window);
     }
     void TearDown() override {
         if (!globals)
             return;
-        {
-            const DriverAllocations driver;
-            frontEnd.FreeSession();
-        }
-        network.reset();
+        LogOutWithWindows(frontEnd, network);
         globals.reset();
     }
 

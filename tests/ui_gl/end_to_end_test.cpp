@@ -5,7 +5,6 @@
 #include "gamedata/game_resource_manager.h"
 #include "net/dm_network.h"
 #include "net/map_packets.h"
-#include "net/tcp_client_component.h"
 #include "platform/color16.h"
 #include "render/screen_buffer.h"
 #include "render/screen_entry.h"
@@ -78,27 +77,13 @@ protected:
                            AItem.Y <= kCentre + 5;
                 });
 
-        TLoginInput input;
-        input.Host = QStringLiteral("127.0.0.1");
-        input.Port = server.Port();
-        input.Username = QStringLiteral("editor");
-        input.Password = QStringLiteral("secret");
-        input.DataDir = data.Path();
-        frontEnd.script.push_back(input);
-        network = std::make_unique<TdmNetwork>(std::make_unique<TcpClientComponent>(), frontEnd);
-        network->DataModuleCreate();
-        ASSERT_TRUE(waitFor([&] { return network->State() == TdmNetwork::TState::LoggedIn; }));
-        ASSERT_TRUE(frontEnd.session);
-        window = frontEnd.session->MainWindow();
+        window = LogInWithWindows(frontEnd, network, server.Port(), data.Path());
+        ASSERT_TRUE(window);
     }
     void TearDown() override {
         if (!globals)
             return;
-        {
-            const DriverAllocations driver;
-            frontEnd.FreeSession();
-        }
-        network.reset();
+        LogOutWithWindows(frontEnd, network);
         globals.reset();
     }
 
