@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the client and starts it.
 #   scripts/run.sh          the client alone, for a map server of your own
-#   scripts/run.sh --demo   also a demo map server on 127.0.0.1:2597 with a small synthetic world and
-#                           game data folder (build/demo-data), stopped when the client ends
+#   scripts/run.sh --demo   also the demo map server on 127.0.0.1:2597 with its generated world and
+#                           synthetic game data folder (build/demo-data), stopped when the client ends
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -12,9 +12,7 @@ cd "$root"
 if [ "${1:-}" = "--demo" ]; then
   shift
   data="$root/build/demo-data"
-  # A light-source list beside the program: static 1 shows the light-source marker.
-  [ -e "$root/build/vlight.txt" ] || printf 'S1\r\n' > "$root/build/vlight.txt"
-  "$root/build/tests/vellmar-demo-server" --data "$data" &
+  "$root/build/demo/vellmar-demo-server" --data "$data" &
   server=$!
   trap 'kill "$server" 2>/dev/null || true' EXIT
   sleep 1

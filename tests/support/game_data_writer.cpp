@@ -440,15 +440,22 @@ std::vector<std::pair<QString, QByteArray>> SampleDataFiles() {
                LightExtra(32, 16));
     lights.Add(LightBytes(8, 8, [](int x, int y) { return SampleLightValue(1, x, y); }), LightExtra(8, 8));
 
-    return {{kArtFile, art.Data()},
-            {kArtIndexFile, art.Index()},
-            {kHuesFile, HuesFile::Numbered(Sample::kHueGroups).Bytes()},
-            {kTiledataFile, tiledata.Bytes()},
-            {kAnimdataFile, animdata.Bytes()},
-            {kTexmapsFile, textures.Data()},
-            {kTexIndexFile, textures.Index()},
-            {kLightFile, lights.Data()},
-            {kLightIndexFile, lights.Index()}};
+    return DataFiles(art, HuesFile::Numbered(Sample::kHueGroups).Bytes(), tiledata.Bytes(), animdata.Bytes(),
+                     textures, lights);
+}
+
+std::vector<std::pair<QString, QByteArray>>
+DataFiles(const IndexedFiles& AArt, const QByteArray& AHues, const QByteArray& ATiledata,
+          const QByteArray& AAnimdata, const IndexedFiles& ATextures, const IndexedFiles& ALights) {
+    return {{kArtFile, AArt.Data()},
+            {kArtIndexFile, AArt.Index()},
+            {kHuesFile, AHues},
+            {kTiledataFile, ATiledata},
+            {kAnimdataFile, AAnimdata},
+            {kTexmapsFile, ATextures.Data()},
+            {kTexIndexFile, ATextures.Index()},
+            {kLightFile, ALights.Data()},
+            {kLightIndexFile, ALights.Index()}};
 }
 
 // ---- a data folder on disk ---------------------------------------------------------------------

@@ -296,6 +296,11 @@ uint8_t SampleLightValue(int AId, int AX, int AY);
 // The nine files of the sample, name and bytes.
 std::vector<std::pair<QString, QByteArray>> SampleDataFiles();
 
+// The nine files of a data folder from their parts, name and bytes.
+std::vector<std::pair<QString, QByteArray>>
+DataFiles(const IndexedFiles& AArt, const QByteArray& AHues, const QByteArray& ATiledata,
+          const QByteArray& AAnimdata, const IndexedFiles& ATextures, const IndexedFiles& ALights);
+
 // ---- a data folder on disk ---------------------------------------------------------------------
 
 // The nine files of a game data folder.

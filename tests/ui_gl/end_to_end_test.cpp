@@ -5,7 +5,6 @@
 #include "gamedata/game_resource_manager.h"
 #include "net/dm_network.h"
 #include "net/map_packets.h"
-#include "net/tcp_client_component.h"
 #include "platform/color16.h"
 #include "render/screen_buffer.h"
 #include "render/screen_entry.h"
@@ -27,8 +26,8 @@
 #include "support/gl_test_context.h"
 #include "support/global_test_state.h"
 #include "support/test_map_server.h"
+#include "support/window_front_end.h"
 #include "ui/tools/fake_cursor.h"
-#include "window_front_end.h"
 
 #include <QCheckBox>
 #include <QHelpEvent>
@@ -90,21 +89,13 @@ protected:
                            AItem.Y <= kCentre + 5;
                 });
 
-        frontEnd.script.push_back(input);
-        network = std::make_unique<TdmNetwork>(std::make_unique<TcpClientComponent>(), frontEnd);
-        network->DataModuleCreate();
-        ASSERT_TRUE(waitFor([&] { return network->State() == TdmNetwork::TState::LoggedIn; }));
-        ASSERT_TRUE(frontEnd.session);
-        window = frontEnd.session->MainWindow();
+        window = LogInWithWindows(frontEnd, network, server.Port(), data.Path());
+        ASSERT_TRUE(window);
     }
     void TearDown() override {
         if (!globals)
             return;
-        {
-            const DriverAllocations driver;
-            frontEnd.FreeSession();
-        }
-        network.reset();
+        LogOutWithWindows(frontEnd, network);
         globals.reset();
     }
 

@@ -15,7 +15,7 @@
 #include "support/game_data_writer.h"
 #include "support/global_test_state.h"
 #include "support/test_map_server.h"
-#include "window_front_end.h"
+#include "support/window_front_end.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -2,18 +2,24 @@
 
 #include "app/session_windows.h"
 #include "gamedata/game_resource_manager.h"
+#include "net/dm_network.h"
+#include "net/tcp_client_component.h"
+#include "ui/main_window/frm_main.h"
 #include "world/landscape.h"
 
+#include "support/gl_test_context.h"
 #include "support/recording_front_end.h"
 #include "support/test_map_server.h"
 
 #include <QTemporaryDir>
+#include <QTest>
 #include <array>
 #include <memory>
 #include <vector>
 
 // The login's state as the program builds it, with the real session windows; the login dialog and
 // the status window are the recorder's. The folders stay the same from one login to the next.
+// Header only: just the drawing tests, which link app/, use it.
 class WindowFrontEnd : public RecordingFrontEnd {
 public:
     void CreateGameResources(const QString& ADataDir) override {
@@ -44,6 +50,33 @@ public:
     QTemporaryDir configDir;
     std::unique_ptr<TSessionWindows> session;
 };
+
+// A whole login through the connection module with the real socket to the map server on APort,
+// with the data folder ADataDir; the main window, or nothing when the login does not complete.
+inline TfrmMain* LogInWithWindows(WindowFrontEnd& AFrontEnd, std::unique_ptr<TdmNetwork>& ANetwork,
+                                  uint16_t APort, const QString& ADataDir) {
+    TLoginInput input;
+    input.Host = QStringLiteral("127.0.0.1");
+    input.Port = APort;
+    input.Username = QStringLiteral("editor");
+    input.Password = QStringLiteral("secret");
+    input.DataDir = ADataDir;
+    AFrontEnd.script.push_back(input);
+    ANetwork = std::make_unique<TdmNetwork>(std::make_unique<TcpClientComponent>(), AFrontEnd);
+    ANetwork->DataModuleCreate();
+    const bool loggedIn =
+        QTest::qWaitFor([&] { return ANetwork->State() == TdmNetwork::TState::LoggedIn; }, 15000);
+    return loggedIn && AFrontEnd.session ? AFrontEnd.session->MainWindow() : nullptr;
+}
+
+// Frees the windows and game data of the login, then the connection module.
+inline void LogOutWithWindows(WindowFrontEnd& AFrontEnd, std::unique_ptr<TdmNetwork>& ANetwork) {
+    {
+        const DriverAllocations driver;
+        AFrontEnd.FreeSession();
+    }
+    ANetwork.reset();
+}
 
 // Starts AServer on 127.0.0.1 with an automatic login to a map of ABlocks by ABlocks blocks and
 // returns what the user types into the login dialog for it. A port of 0: the server did not start.
