@@ -2,11 +2,15 @@
 
 #include "gamedata/game_resource_manager.h"
 #include "net/client_packets.h"
+#include "net/connection_packets.h"
 #include "net/packet_handler_registration.h"
 #include "platform/logger.h"
 #include "platform/message_dialog.h"
 #include "platform/user_config_dir.h"
-#include "platform/wall_clock.h"
+#include "render/idle_repaint_loop.h"
+#include "render/land_texture_manager.h"
+#include "render/view_navigation.h"
+#include "ui/main_window/view_switch_table.h"
 #include "ui/map_view/game_window_view.h"
 #include "ui/map_view/map_view.h"
 #include "world/landscape.h"
@@ -18,11 +22,14 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <chrono>
@@ -77,10 +84,23 @@ TfrmMain::TfrmMain(const TfrmMainContext& AContext, QWidget* AParent)
     connect(mnuExit, &QAction::triggered, this, [this] { mnuExitClick(); });
     connect(mnuDisconnect, &QAction::triggered, this, [this] { mnuDisconnectClick(); });
     connect(tbDisconnect, &QToolButton::clicked, this, [this] { mnuDisconnectClick(); });
+    connect(mnuFlush, &QAction::triggered, this, [this] { mnuFlushClick(); });
+    connect(mnuShutdown, &QAction::triggered, this, [this] { mnuShutdownClick(); });
+    connect(tmMovement, &QTimer::timeout, this, [this] { tmMovementTimer(); });
+    TViewSwitchTable::Connect(*this, this,
+                              {[this] { BuildScreenEntries(); }, [this] { MarkFilterStale(); },
+                               [this] { RequestRepaint(); },
+                               [this](bool AUseAnims) {
+                                   if (TLandTextureManager* textures = TextureManager())
+                                       textures->UseAnims = AUseAnims;
+                               }});
     connect(ToolWindowControls.tbLightlevel, &QSlider::valueChanged, this, [this] { tbLightlevelChange(); });
     oglGameWindow->OnInitialize = [this] { oglGameWindowInitialize(); };
     oglGameWindow->OnPaint = [this] { oglGameWindowPaint(); };
     oglGameWindow->OnResize = [this](int, int) { oglGameWindowResize(); };
+    oglGameWindow->OnKeyDown = [this](QKeyEvent* AEvent) { oglGameWindowKeyDown(AEvent); };
+    oglGameWindow->OnMouseEnter = [this] { oglGameWindowMouseEnter(); };
+    oglGameWindow->OnMouseLeave = [this] { oglGameWindowMouseLeave(); };
 
     FormCreate(AContext);
 }
@@ -94,6 +114,17 @@ void TfrmMain::FormCreate(const TfrmMainContext& AContext) {
     // The stored settings are read only now that the folder is known.
     XMLPropStorage1->SetFileName(FConfigDir + QLatin1String(kSettingsFileName));
     XMLPropStorage1->SetActive(true);
+
+    // Repaints are asked for from here on; the loop runs once the window is made.
+    TIdleRepaintLoop::THooks idle;
+    idle.ViewValid = [this] {
+        return ScreenBufferState() ==
+               (TScreenBufferFlag::Built | TScreenBufferFlag::Sorted | TScreenBufferFlag::Filtered);
+    };
+    idle.Animations = [this] { return mnuShowAnimations->isChecked(); };
+    idle.ViewShown = [this] { return oglGameWindow->isVisible(); };
+    idle.Repaint = [this] { oglGameWindow->repaint(); };
+    FIdleLoop = std::make_unique<TIdleRepaintLoop>(std::move(idle), nullptr);
 
     // The landscape; the map view takes its events.
     FLandscape = AContext.Landscape;
@@ -151,7 +182,7 @@ void TfrmMain::FormCreate(const TfrmMainContext& AContext) {
     FAccessChangedListeners = std::make_unique<std::vector<TAccessChangedListener>>();
     FSelectionListeners = std::make_unique<std::vector<TSelectionListener>>();
 
-    FLastDraw = LocalWallClockMs();
+    FIdleLoop->Start();
 }
 
 template <class TRead> void TfrmMain::ForEachListFile(const QString& AFileName, TRead ARead) const {
@@ -175,6 +206,7 @@ TfrmMain::~TfrmMain() {
 }
 
 void TfrmMain::FormDestroy() {
+    FIdleLoop.reset();
     SetHoverTile(nullptr);
     SetAnchorTile(nullptr);
     withoutThrowing("WriteLocations", [this] { WriteLocations(); });
@@ -250,6 +282,15 @@ void TfrmMain::SetViewPosition(uint16_t AX, uint16_t AY) {
         FSend(std::make_unique<TUpdateClientPosPacket>(AX, AY));
     MarkScreenStale();
     // The radar window draws the view marker; it repaints here once it exists.
+}
+
+void TfrmMain::ScrollView(int32_t ADeltaX, int32_t ADeltaY) {
+    uint16_t x = 0;
+    uint16_t y = 0;
+    ClampedScroll(FX, FY, TScrollStep{ADeltaX, ADeltaY}, FLandscape->CellWidth(), FLandscape->CellHeight(), x,
+                  y);
+    SetViewPosition(x, y);
+    RefreshHoverTile();
 }
 
 void TfrmMain::MapToScreen(uint16_t AX, uint16_t AY, int32_t& AScreenX, int32_t& AScreenY) const {
@@ -343,8 +384,28 @@ TMapViewSwitches TfrmMain::MapViewSwitches() const {
 }
 
 void TfrmMain::RequestRepaint() {
-    FRepaintNeeded = true;
-    oglGameWindow->update();
+    FIdleLoop->RequestRepaint();
+}
+
+bool TfrmMain::RepaintNeeded() const {
+    return FIdleLoop->RepaintNeeded();
+}
+
+void TfrmMain::ApplicationProperties1Idle() {
+    FIdleLoop->Idle();
+}
+
+void TfrmMain::AddAccessListener(const TAccessChangedListener& AListener) {
+    auto& listeners = *FAccessChangedListeners;
+    if (std::find(listeners.begin(), listeners.end(), AListener) == listeners.end())
+        listeners.push_back(AListener);
+}
+
+void TfrmMain::NotifyAccessListeners(TAccessLevel ALevel) {
+    // A copy: a listener may register another while it is told.
+    const std::vector<TAccessChangedListener> listeners = *FAccessChangedListeners;
+    for (auto listener = listeners.rbegin(); listener != listeners.rend(); ++listener)
+        (*listener)(ALevel);
 }
 
 void TfrmMain::OnClientHandlingPacket(TEnhancedMemoryStream&) {
@@ -377,6 +438,34 @@ void TfrmMain::mnuDisconnectClick() {
         FDisconnect();
 }
 
+void TfrmMain::mnuFlushClick() {
+    if (FSend)
+        FSend(std::make_unique<TFlushServerPacket>());
+}
+
+void TfrmMain::mnuShutdownClick() {
+    if (FSend)
+        FSend(std::make_unique<TQuitServerPacket>(QByteArray()));
+}
+
+void TfrmMain::StartMovementTimer() {
+    // A timer has no start event: the first step is taken here.
+    tmMovementTimer();
+    tmMovement->start();
+}
+
+void TfrmMain::tmMovementTimer() {
+    const TOverlayStandIn* overlay = OverlayUI();
+    if (const auto step = ArrowScrollStep(overlay ? overlay->ActiveArrow : -1))
+        ScrollView(step->DeltaX, step->DeltaY);
+}
+
+void TfrmMain::oglGameWindowKeyDown(QKeyEvent* AEvent) {
+    // The modifiers come with the event; the buttons are those held now.
+    if (const auto step = KeyScrollStep(AEvent->key(), AEvent->modifiers(), QGuiApplication::mouseButtons()))
+        ScrollView(step->DeltaX, step->DeltaY);
+}
+
 void TfrmMain::oglGameWindowInitialize() {
     if (FMapView)
         FMapView->Initialize();
@@ -398,7 +487,16 @@ void TfrmMain::oglGameWindowMouseEnter() {
     if (TOverlayStandIn* overlay = FMapView ? FMapView->OverlayUI() : nullptr)
         overlay->Visible = true;
     // The filter window hides here once it exists.
-    oglGameWindow->update();
+    oglGameWindow->repaint();
+}
+
+void TfrmMain::oglGameWindowMouseLeave() {
+    // While the confirmation or the modal move window is up, the preview under the pointer stays;
+    // those windows come with the edit commits.
+    SetHoverTile(nullptr);
+    if (TOverlayStandIn* overlay = FMapView ? FMapView->OverlayUI() : nullptr)
+        overlay->Visible = false;
+    oglGameWindow->repaint();
 }
 
 // Parts of the window that come with their own modules (hover item and anchor, tile-id lists, tile

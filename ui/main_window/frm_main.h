@@ -2,6 +2,7 @@
 
 #include "net/access_level.h"
 #include "net/packet.h"
+#include "platform/bound_method.h"
 #include "platform/prop_storage.h"
 #include "render/draw_list_pipeline.h"
 #include "render/map_view_geometry.h"
@@ -23,9 +24,11 @@
 class QCloseEvent;
 class QDomDocument;
 class QEvent;
+class QKeyEvent;
 class QShowEvent;
 class TEnhancedMemoryStream;
 class TGameResourceManager;
+class TIdleRepaintLoop;
 class TLandTextureManager;
 class TLandscape;
 class TMapView;
@@ -78,7 +81,8 @@ public:
     using TScreenBufferState = ::TScreenBufferState;
 
     using TPacketList = std::vector<std::unique_ptr<TPacket>>;
-    using TAccessChangedListener = std::function<void(TAccessLevel ALevel)>;
+    // A method of an object, told the new level; compared by object and method.
+    using TAccessChangedListener = TBoundMethod<TAccessLevel>;
     using TSelectionListener = std::function<void(TWorldItem* AItem)>;
 
     static constexpr int kUndoListCount = 64;
@@ -97,6 +101,8 @@ public:
     void SetViewPosition(uint16_t AX, uint16_t AY);
     void SetViewX(uint16_t AX) { SetViewPosition(AX, uint16_t(FY)); }
     void SetViewY(uint16_t AY) { SetViewPosition(uint16_t(FX), AY); }
+    // Moves the view centre by a cell offset, clamped to the map, and finds the hover item again.
+    void ScrollView(int32_t ADeltaX, int32_t ADeltaY);
     int32_t ViewX() const { return FX; }
     int32_t ViewY() const { return FY; }
     // Cell (AX, AY) at altitude 0 in pixels of the map view, with the view centre in its middle.
@@ -118,9 +124,18 @@ public:
     TMapView& MapView() const { return *FMapView; }
     // The switches of the menus, tool bar and tool windows that the map view follows.
     TMapViewSwitches MapViewSwitches() const;
-    // A repaint is wanted; until the idle loop paces repaints, it is asked for at once.
+    // A repaint is wanted (FRepaintNeeded); the idle loop paces it.
     void RequestRepaint();
-    bool RepaintNeeded() const { return FRepaintNeeded; }
+    bool RepaintNeeded() const;
+    // One pass of the idle loop, which runs every millisecond while the window exists.
+    void ApplicationProperties1Idle();
+    TIdleRepaintLoop& IdleLoop() const { return *FIdleLoop; }
+
+    // Registers a listener of the server's access-level changes, unless that method of that object
+    // is registered already. There is no removal: the list lives as long as the window.
+    void AddAccessListener(const TAccessChangedListener& AListener);
+    // Tells every listener the new level, the last registered first.
+    void NotifyAccessListeners(TAccessLevel ALevel);
 
     // The receiver of $0C: the clients list, chat, view position and access-level messages.
     void OnClientHandlingPacket(TEnhancedMemoryStream& ABuffer);
@@ -132,6 +147,13 @@ public:
     void btnGoToClick();
     void mnuExitClick();
     void mnuDisconnectClick();
+    void mnuFlushClick();
+    void mnuShutdownClick();
+
+    // The scroll arrows: starting tmMovement moves the view by the active arrow's step at once,
+    // then at every tick; the mouse handlers start and stop it.
+    void StartMovementTimer();
+    void tmMovementTimer();
 
     const QString& AppDir() const { return FAppDir; }
     const QString& ConfigDir() const { return FConfigDir; }
@@ -177,6 +199,8 @@ private:
     void oglGameWindowPaint();
     void oglGameWindowResize();
     void oglGameWindowMouseEnter();
+    void oglGameWindowMouseLeave();
+    void oglGameWindowKeyDown(QKeyEvent* AEvent);
 
     // Parts of the window that come with their own modules; each does nothing until then.
     void SetHoverTile(TWorldItem* AItem);
@@ -231,8 +255,8 @@ private:
     QString FLocationsFile;
     QString FRandomPresetsFile;
     std::unique_ptr<QDomDocument> FRandomPresetsDoc;
-    int64_t FLastDraw = 0;
-    bool FRepaintNeeded = false;
+    // FRepaintNeeded and FLastDraw, with the pacing of the repaints.
+    std::unique_ptr<TIdleRepaintLoop> FIdleLoop;
     std::unique_ptr<std::vector<TAccessChangedListener>> FAccessChangedListeners;
     std::unique_ptr<std::vector<TSelectionListener>> FSelectionListeners;
     TBitSet FLightSourceTiles;

@@ -9,6 +9,7 @@
 #include "render/land_texture_manager.h"
 #include "support/file_bytes.h"
 #include "support/game_data_writer.h"
+#include "support/packet_bytes.h"
 #include "ui/map_view/game_window_view.h"
 #include "world/landscape.h"
 #include "world/landscape_game_data.h"
@@ -82,16 +83,6 @@ std::vector<QByteArray> goodResources() {
     QByteArray metrics(2 + 25, '\0');
     metrics[0] = 4;
     return {png(8), png(8), png(44), png(16), metrics, png(24)};
-}
-
-// The position packet $0C $04 for a cell.
-QByteArray positionPacket(uint16_t AX, uint16_t AY) {
-    QByteArray bytes("\x0C\x0A\x00\x00\x00\x04", 6);
-    bytes += char(AX & 0xFF);
-    bytes += char(AX >> 8);
-    bytes += char(AY & 0xFF);
-    bytes += char(AY >> 8);
-    return bytes;
 }
 
 class MainWindowTest : public ::testing::Test {
@@ -270,7 +261,7 @@ TEST_F(MainWindowTest, TheLayoutStartsAsStored) {
 
 TEST_F(MainWindowTest, CreationSendsPositionZeroTwiceAndRegistersTheClientReceiver) {
     create();
-    EXPECT_EQ(sent, (std::vector<QByteArray>{positionPacket(0, 0), positionPacket(0, 0)}));
+    EXPECT_EQ(sent, (std::vector<QByteArray>{PositionPacket(0, 0), PositionPacket(0, 0)}));
     EXPECT_EQ(window->ViewX(), 0);
     EXPECT_EQ(window->ViewY(), 0);
     ASSERT_NE(PacketHandlers[0x0C], nullptr);
@@ -315,7 +306,7 @@ TEST_P(MainWindowPositionTest, TheGoToButtonMovesTheViewOnlyInsideTheMap) {
     window->btnGoTo->click();
     if (GetParam().moves) {
         EXPECT_EQ(sent,
-                  std::vector<QByteArray>{positionPacket(uint16_t(GetParam().x), uint16_t(GetParam().y))});
+                  std::vector<QByteArray>{PositionPacket(uint16_t(GetParam().x), uint16_t(GetParam().y))});
         EXPECT_EQ(window->ViewX(), GetParam().x);
         EXPECT_EQ(window->ViewY(), GetParam().y);
     } else {
