@@ -10,6 +10,7 @@
 #include "render/idle_repaint_loop.h"
 #include "render/land_texture_manager.h"
 #include "render/view_navigation.h"
+#include "ui/chat/client_messages.h"
 #include "ui/main_window/view_switch_table.h"
 #include "ui/map_view/game_window_view.h"
 #include "ui/map_view/map_view.h"
@@ -72,7 +73,8 @@ template <class TCall> void withoutThrowing(const char* AWhat, TCall&& ACall) {
 
 TfrmMain::TfrmMain(const TfrmMainContext& AContext, QWidget* AParent)
     : QMainWindow(AParent), FSend(AContext.Send), FDisconnect(AContext.Disconnect),
-      FCheckClose(AContext.CheckClose), FAccessLevel(AContext.AccessLevel), FUsername(AContext.Username),
+      FCheckClose(AContext.CheckClose), FAccessLevel(AContext.AccessLevel),
+      FSetAccessLevel(AContext.SetAccessLevel), FUsername(AContext.Username),
       FGameResources(AContext.GameResources), FResources(AContext.Resources),
       XMLPropStorage1(std::make_unique<TPropStorage>(QString::fromLatin1(kSettingsRootPath))) {
     if (!AContext.Landscape)
@@ -166,6 +168,26 @@ void TfrmMain::FormCreate(const TfrmMainContext& AContext) {
     FLocationsFile = FConfigDir + kLocationsFile;
     ReadLocations();
 
+    TClientMessages::THooks clientHooks;
+    clientHooks.Send = [this](std::unique_ptr<TPacket> APacket) {
+        if (FSend)
+            FSend(std::move(APacket));
+    };
+    clientHooks.Username = FUsername;
+    clientHooks.AccessLevel = [this] { return FAccessLevel ? FAccessLevel() : TAccessLevel::alNone; };
+    clientHooks.SetAccessLevel = [this](TAccessLevel ALevel) {
+        if (FSetAccessLevel)
+            FSetAccessLevel(ALevel);
+    };
+    clientHooks.SetViewPosition = [this](uint16_t AX, uint16_t AY) { SetViewPosition(AX, AY); };
+    clientHooks.UpdateWriteMap = [this](TEnhancedMemoryStream& AStream) {
+        FLandscape->UpdateWriteMap(AStream);
+    };
+    clientHooks.RequestRepaint = [this] { RequestRepaint(); };
+    clientHooks.ApplyAccessLevel = [this] { ApplyAccessLevel(); };
+    clientHooks.Disconnect = [this] { mnuDisconnectClick(); };
+    clientHooks.NotifyAccessListeners = [this](TAccessLevel ALevel) { NotifyAccessListeners(ALevel); };
+    FClientMessages = std::make_unique<TClientMessages>(*this, std::move(clientHooks), nullptr);
     FClientPacketHandler = std::make_unique<TPacketHandlerRegistration>(
         kClientPacketID, 0, [this](TEnhancedMemoryStream& ABuffer) { OnClientHandlingPacket(ABuffer); });
 
@@ -219,6 +241,7 @@ void TfrmMain::FormDestroy() {
     FAccessChangedListeners.reset();
     FSelectionListeners.reset();
     FClientPacketHandler.reset();
+    FClientMessages.reset();
 }
 
 void TfrmMain::setVisible(bool AVisible) {
@@ -408,9 +431,8 @@ void TfrmMain::NotifyAccessListeners(TAccessLevel ALevel) {
         (*listener)(ALevel);
 }
 
-void TfrmMain::OnClientHandlingPacket(TEnhancedMemoryStream&) {
-    // The clients list, the chat, the server's view positions and access-level changes come with
-    // their module. The receiver exists already, since an id without one would end the login.
+void TfrmMain::OnClientHandlingPacket(TEnhancedMemoryStream& ABuffer) {
+    FClientMessages->OnClientHandlingPacket(ABuffer);
 }
 
 void TfrmMain::tbLightlevelChange() {

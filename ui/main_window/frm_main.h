@@ -27,6 +27,7 @@ class QEvent;
 class QKeyEvent;
 class QShowEvent;
 class TEnhancedMemoryStream;
+class TClientMessages;
 class TGameResourceManager;
 class TIdleRepaintLoop;
 class TLandTextureManager;
@@ -60,6 +61,8 @@ struct TfrmMainContext {
     // The account of the login and its current access level, as the connection module holds them.
     QString Username;
     std::function<TAccessLevel()> AccessLevel;
+    // Stores a level that the server changed (TdmNetwork::SetAccessLevel).
+    std::function<void(TAccessLevel)> SetAccessLevel;
     // Folders with a trailing separator; empty: the executable's folder and UserConfigDir().
     QString AppDir;
     QString ConfigDir;
@@ -139,6 +142,7 @@ public:
 
     // The receiver of $0C: the clients list, chat, view position and access-level messages.
     void OnClientHandlingPacket(TEnhancedMemoryStream& ABuffer);
+    TClientMessages& ClientMessages() const { return *FClientMessages; }
 
     // The light-level window's change of its track bar: the light manager's level and the stored
     // acLightlevel.Tag follow it.
@@ -230,6 +234,7 @@ private:
     std::function<void()> FDisconnect;
     std::function<void(QObject*)> FCheckClose;
     std::function<TAccessLevel()> FAccessLevel;
+    std::function<void(TAccessLevel)> FSetAccessLevel;
     QString FUsername;
     TGameResourceManager* FGameResources = nullptr;
     TResourceManager* FResources = nullptr;
@@ -262,6 +267,7 @@ private:
     TBitSet FLightSourceTiles;
     std::mt19937 FRandom;
 
+    std::unique_ptr<TClientMessages> FClientMessages;
     // Last, so that it goes first: no packet reaches a window that is half freed.
     std::unique_ptr<TPacketHandlerRegistration> FClientPacketHandler;
 };

@@ -146,8 +146,8 @@ std::ostream& operator<<(std::ostream& AStream, const SwitchRow& ARow) {
     return AStream << ARow.name;
 }
 
-class MainWindowSwitchTest : public MainWindowCommandsTest, public ::testing::WithParamInterface<SwitchRow> {
-};
+class MainWindowSwitchTest : public MainWindowCommandsTest,
+                             public ::testing::WithParamInterface<SwitchRow> {};
 
 constexpr TScreenBufferState kRebuilt = TScreenBufferFlag::Built | TScreenBufferFlag::Sorted;
 constexpr TScreenBufferState kUnfiltered = kRebuilt;

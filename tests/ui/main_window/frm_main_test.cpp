@@ -268,7 +268,7 @@ TEST_F(MainWindowTest, CreationSendsPositionZeroTwiceAndRegistersTheClientReceiv
     EXPECT_EQ(PacketHandlers[0x0C]->PacketLength(), 0u);
     EXPECT_TRUE(landscape->OnNewBlock && landscape->OnStaticInserted && landscape->OnChange);
 
-    // Until the chat exists, its packets are taken and dropped.
+    // A chat message reaches the chat through the receiver, and nothing is sent back.
     TEnhancedMemoryStream payload;
     payload.WriteByte(0x05);
     payload.WriteStringNull("bob");
@@ -276,6 +276,8 @@ TEST_F(MainWindowTest, CreationSendsPositionZeroTwiceAndRegistersTheClientReceiv
     payload.SetPosition(0);
     PacketHandlers[0x0C]->Process(payload);
     EXPECT_EQ(sent.size(), 2u);
+    ASSERT_EQ(window->vstChat->topLevelItemCount(), 1);
+    EXPECT_EQ(window->vstChat->topLevelItem(0)->text(2), QStringLiteral("hi"));
 
     window.reset();
     EXPECT_EQ(PacketHandlers[0x0C], nullptr);
