@@ -83,7 +83,7 @@ std::optional<TScrollStep> KeyScrollStep(int AKey, Qt::KeyboardModifiers AModifi
 }
 
 std::optional<TScrollStep> ArrowScrollStep(int32_t AArrow) {
-    static constexpr std::array<TScrollStep, 8> kArrows{kUpLeft, kUp,   kUpRight, kRight,
+    static constexpr std::array<TScrollStep, 8> kArrows{kUpLeft,    kUp,   kUpRight,  kRight,
                                                         kDownRight, kDown, kDownLeft, kLeft};
     if (AArrow < 0 || AArrow >= int32_t(kArrows.size()))
         return std::nullopt;
