@@ -106,8 +106,9 @@ void TClientMessages::OnAccessLevel(TEnhancedMemoryStream& ABuffer) {
             FHooks.Disconnect();
         } else {
             FHooks.ApplyAccessLevel();
-            ShowMessageDialog(TMessageKind::Warning, kAccessCaption,
-                              QStringLiteral("Ваш уровень был изменён на %1.").arg(GetAccessLevelString(level)));
+            ShowMessageDialog(
+                TMessageKind::Warning, kAccessCaption,
+                QStringLiteral("Ваш уровень был изменён на %1.").arg(GetAccessLevelString(level)));
         }
     }
     FHooks.NotifyAccessListeners(level);
@@ -143,7 +144,8 @@ void TClientMessages::SetAttention(bool AMarked) {
     caption->setFont(font);
     QPalette palette = caption->palette();
     palette.setColor(QPalette::WindowText,
-                     AMarked ? QColor(Qt::red) : caption->parentWidget()->palette().color(QPalette::WindowText));
+                     AMarked ? QColor(Qt::red)
+                             : caption->parentWidget()->palette().color(QPalette::WindowText));
     caption->setPalette(palette);
 }
 

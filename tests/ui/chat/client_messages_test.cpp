@@ -30,10 +30,10 @@ class ClientMessagesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dirs.isValid());
-        previousDialogs = SetMessageDialogHandler([this](TMessageKind AKind, const QString& ACaption,
-                                                         const QString& AText) {
-            events << QStringLiteral("dialog %1 %2: %3").arg(int(AKind)).arg(ACaption, AText);
-        });
+        previousDialogs = SetMessageDialogHandler(
+            [this](TMessageKind AKind, const QString& ACaption, const QString& AText) {
+                events << QStringLiteral("dialog %1 %2: %3").arg(int(AKind)).arg(ACaption, AText);
+            });
         landscape = std::make_unique<TLandscape>(8, 8, gameData(tiles), [](auto) {});
         TfrmMainContext context;
         context.Landscape = landscape.get();
@@ -122,12 +122,21 @@ TEST_P(ClientListTest, TheListAndTheSystemLinesFollowTheMessage) {
 }
 
 const ListRow kListRows[] = {
-    {"AnotherConnects", "\x01" + str("dave"), {"bob", "carol", "dave"}, {"System: Пользователь \"dave\" зашол."}},
+    {"AnotherConnects",
+     "\x01" + str("dave"),
+     {"bob", "carol", "dave"},
+     {"System: Пользователь \"dave\" зашол."}},
     {"OwnNameConnects", "\x01" + str("alice"), {"alice", "bob", "carol"}, {}},
-    {"ADuplicateIsListed", "\x01" + str("bob"), {"bob", "bob", "carol"}, {"System: Пользователь \"bob\" зашол."}},
+    {"ADuplicateIsListed",
+     "\x01" + str("bob"),
+     {"bob", "bob", "carol"},
+     {"System: Пользователь \"bob\" зашол."}},
     {"AnotherLeaves", "\x02" + str("bob"), {"carol"}, {"System: Пользователь \"bob\" отключился."}},
     {"OwnNameLeaves", "\x02" + str("alice"), {"bob", "carol"}, {}},
-    {"AnUnlistedNameLeaves", "\x02" + str("zed"), {"bob", "carol"}, {"System: Пользователь \"zed\" отключился."}},
+    {"AnUnlistedNameLeaves",
+     "\x02" + str("zed"),
+     {"bob", "carol"},
+     {"System: Пользователь \"zed\" отключился."}},
     {"ANewList", "\x03" + str("alice") + str("eve"), {"alice", "eve"}, {}},
     {"AnEmptyList", QByteArray("\x03", 1), {}, {}},
 };
