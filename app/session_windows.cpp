@@ -34,6 +34,10 @@ TSessionWindows::TSessionWindows(const TSessionWindowOptions& AOptions) {
     };
     context.Username = dmNetwork->Username();
     context.AccessLevel = [] { return dmNetwork ? dmNetwork->AccessLevel() : TAccessLevel::alNone; };
+    context.SetAccessLevel = [](TAccessLevel ALevel) {
+        if (dmNetwork)
+            dmNetwork->SetAccessLevel(ALevel);
+    };
     context.AppDir = AOptions.AppDir;
     context.ConfigDir = AOptions.ConfigDir;
     context.RandomSeed = AOptions.RandomSeed;

@@ -12,3 +12,13 @@ inline QByteArray VariablePacket(uint8_t AId, const QByteArray& APayload) {
         packet.append(char((length >> (8 * i)) & 0xFF));
     return packet + APayload;
 }
+
+// The client's position packet $0C $04 for a cell, written byte by byte.
+inline QByteArray PositionPacket(uint16_t AX, uint16_t AY) {
+    QByteArray bytes("\x0C\x0A\x00\x00\x00\x04", 6);
+    for (const uint16_t value : {AX, AY}) {
+        bytes += char(value & 0xFF);
+        bytes += char(value >> 8);
+    }
+    return bytes;
+}

@@ -10,6 +10,7 @@
 #include "render/screen_entry.h"
 #include "ui/main_window/frm_main.h"
 #include "ui/map_view/game_window_view.h"
+#include "ui/map_view/map_view.h"
 #include "ui/tiles/tile_browser.h"
 #include "ui/tiles/tile_list_view.h"
 #include "ui/tools/frm_boundaries.h"
@@ -29,6 +30,7 @@
 #include "support/window_front_end.h"
 #include "ui/tools/fake_cursor.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QHelpEvent>
 #include <QImage>
@@ -352,6 +354,40 @@ TEST_F(EndToEndTileBrowser, TheUserFindsATileByNameAndIdAndSeesTheLightSourceMar
     EXPECT_EQ(staticRect(kCentre, kCentre, 1)->Width(), 24);
     EXPECT_EQ(staticRect(kCentre, kCentre, 1)->Height(), 24);
     EXPECT_EQ(staticRect(kCentre + 1, kCentre, 0)->Width(), 10);
+}
+
+TEST_F(EndToEndDrawing, TheKeysMoveTheViewAndASwitchRedrawsItOnce) {
+    showAtCentre();
+    const auto cells = flatCells();
+    ASSERT_FALSE(cells.empty());
+    ASSERT_TRUE(waitFor([&] { return matchingCells(cells) == int(cells.size()); }));
+    server.TakeReceived();
+
+    // D moves right on screen: +8 in X, -8 in Y; the server hears the new position.
+    window->oglGameWindow->setFocus();
+    QTest::keyClick(window->oglGameWindow, Qt::Key_D);
+    QTest::keyClick(window->oglGameWindow, Qt::Key_A);
+    const QByteArray right = ServerPacket::U16(kCentre + 8) + ServerPacket::U16(kCentre - 8);
+    const QByteArray back = ServerPacket::U16(kCentre) + ServerPacket::U16(kCentre);
+    ASSERT_TRUE(waitFor([&] { return server.CountReceived(0x0C, 0x04) == 2; }));
+    std::vector<QByteArray> positions;
+    for (const TestMapServer::Packet& packet : server.Received())
+        if (packet.Id == 0x0C && packet.SubId() == 0x04)
+            positions.push_back(packet.Payload().mid(1));
+    EXPECT_EQ(positions, (std::vector<QByteArray>{right, back}));
+    EXPECT_EQ(window->ViewX(), kCentre);
+    EXPECT_EQ(window->ViewY(), kCentre);
+    ASSERT_TRUE(
+        waitFor([&] { return window->ScreenBufferState().testFlag(TfrmMain::TScreenBufferFlag::Built); }));
+
+    // The white background only asks for a repaint, which the idle loop makes once.
+    ASSERT_TRUE(waitFor([&] { return !window->RepaintNeeded(); }));
+    const uint64_t before = window->MapView().FramesPainted();
+    window->mnuWhiteBackground->trigger();
+    EXPECT_TRUE(window->RepaintNeeded());
+    ASSERT_TRUE(waitFor([&] { return !window->RepaintNeeded(); }));
+    EXPECT_GT(window->MapView().FramesPainted(), before);
+    EXPECT_TRUE(window->ScreenBufferState().testFlag(TfrmMain::TScreenBufferFlag::Filtered));
     EXPECT_TRUE(dialogs.isEmpty()) << dialogs.join('\n').toStdString();
 }
 

@@ -1,4 +1,5 @@
 // The map view's paints on a real display: a frame that rebuilds its draw list is one frame.
+#include "render/idle_repaint_loop.h"
 #include "ui/main_window/frm_main.h"
 #include "ui/map_view/game_window_view.h"
 #include "ui/map_view/map_view.h"
@@ -7,8 +8,10 @@
 #include "support/global_test_state.h"
 #include "world/landscape_fixture.h"
 
+#include <QAction>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -30,6 +33,9 @@ protected:
         context.ConfigDir = dirs.path() + QStringLiteral("/cfg");
         context.RandomSeed = 1;
         window = std::make_unique<TfrmMain>(context);
+        // The display is shared with other tests: their windows move the pointer in and out,
+        // and each entry and exit repaints. The frames counted here are the idle loop's alone.
+        window->oglGameWindow->setAttribute(Qt::WA_TransparentForMouseEvents);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         ASSERT_TRUE(QTest::qWaitFor([this] { return frames() > 0; }, 5000));
@@ -75,6 +81,53 @@ TEST_F(MapViewPaintTest, StaleFiltersOutsideAPaintAskForOne) {
     window->MarkFilterStale();
     ASSERT_TRUE(QTest::qWaitFor([&] { return frames() > before; }, 5000));
     EXPECT_TRUE(window->ScreenBufferState().testFlag(TfrmMain::TScreenBufferFlag::Filtered));
+}
+
+TEST_F(MapViewPaintTest, TheIdleLoopPacesTheRepaintsOfAValidView) {
+    TIdleRepaintLoop& loop = window->IdleLoop();
+    loop.Stop();
+    int64_t now = 5000000;
+    loop.SetClock([&now] { return now; });
+    // One pass, then the frames it made: the compositor may present a repaint a little later.
+    const auto framesOfAPass = [this] {
+        const uint64_t before = frames();
+        window->ApplicationProperties1Idle();
+        waitUntilNoMoreFrames();
+        return frames() - before;
+    };
+
+    now += 1000;
+    EXPECT_EQ(framesOfAPass(), 0u) << "a valid, idle view is left alone";
+
+    window->RequestRepaint();
+    now = loop.LastDraw() + 50;
+    EXPECT_EQ(framesOfAPass(), 0u);
+    now += 1;
+    EXPECT_EQ(framesOfAPass(), 1u);
+    EXPECT_FALSE(window->RepaintNeeded());
+
+    window->mnuShowAnimations->setChecked(true);
+    now += 51;
+    EXPECT_EQ(framesOfAPass(), 1u);
+    window->mnuShowAnimations->setChecked(false);
+
+    // A stale view does not wait.
+    window->MarkScreenStale();
+    EXPECT_EQ(framesOfAPass(), 1u);
+    EXPECT_TRUE(window->ScreenBufferState().testFlag(TfrmMain::TScreenBufferFlag::Built));
+}
+
+TEST_F(MapViewPaintTest, AKeyWithAMouseButtonHeldDoesNotScroll) {
+    window->SetViewPosition(20, 20);
+    QWindow* handle = window->windowHandle();
+    const QPoint inView = window->oglGameWindow->mapTo(window.get(), QPoint(10, 10));
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, inView);
+    QTest::keyClick(window->oglGameWindow, Qt::Key_Up);
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, inView);
+    EXPECT_EQ(window->ViewX(), 20);
+    QTest::keyClick(window->oglGameWindow, Qt::Key_Up);
+    EXPECT_EQ(window->ViewX(), 12);
+    EXPECT_EQ(window->ViewY(), 12);
 }
 
 } // namespace

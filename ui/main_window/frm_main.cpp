@@ -2,15 +2,21 @@
 
 #include "gamedata/game_resource_manager.h"
 #include "net/client_packets.h"
+#include "net/connection_packets.h"
 #include "net/packet_handler_registration.h"
 #include "platform/logger.h"
 #include "platform/message_dialog.h"
 #include "platform/user_config_dir.h"
 #include "platform/wall_clock.h"
 #include "platform/without_throwing.h"
+#include "render/idle_repaint_loop.h"
+#include "render/land_texture_manager.h"
+#include "render/view_navigation.h"
+#include "ui/chat/client_messages.h"
 #include "ui/common/modal_dialogs.h"
 #include "ui/common/paint_box.h"
 #include "ui/main_window/frm_about.h"
+#include "ui/main_window/view_switch_table.h"
 #include "ui/map_view/game_window_view.h"
 #include "ui/map_view/map_view.h"
 #include "ui/radar/frm_radar_map.h"
@@ -31,11 +37,14 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -75,7 +84,8 @@ void showToolWindow(QWidget* AWindow) {
 
 TfrmMain::TfrmMain(const TfrmMainContext& AContext, QWidget* AParent)
     : QMainWindow(AParent), FSend(AContext.Send), FDisconnect(AContext.Disconnect),
-      FCheckClose(AContext.CheckClose), FAccessLevel(AContext.AccessLevel), FUsername(AContext.Username),
+      FCheckClose(AContext.CheckClose), FAccessLevel(AContext.AccessLevel),
+      FSetAccessLevel(AContext.SetAccessLevel), FUsername(AContext.Username),
       FGameResources(AContext.GameResources), FResources(AContext.Resources),
       XMLPropStorage1(std::make_unique<TPropStorage>(QString::fromLatin1(kSettingsRootPath))) {
     if (!AContext.Landscape)
@@ -98,9 +108,22 @@ TfrmMain::TfrmMain(const TfrmMainContext& AContext, QWidget* AParent)
     auto* locationsLayout = new QVBoxLayout(tsLocations);
     locationsLayout->setContentsMargins(0, 0, 0, 0);
     locationsLayout->addWidget(FLocations);
+    connect(mnuFlush, &QAction::triggered, this, [this] { mnuFlushClick(); });
+    connect(mnuShutdown, &QAction::triggered, this, [this] { mnuShutdownClick(); });
+    connect(tmMovement, &QTimer::timeout, this, [this] { tmMovementTimer(); });
+    TViewSwitchTable::Connect(*this, this,
+                              {[this] { BuildScreenEntries(); }, [this] { MarkFilterStale(); },
+                               [this] { RequestRepaint(); },
+                               [this](bool AUseAnims) {
+                                   if (TLandTextureManager* textures = TextureManager())
+                                       textures->UseAnims = AUseAnims;
+                               }});
     oglGameWindow->OnInitialize = [this] { oglGameWindowInitialize(); };
     oglGameWindow->OnPaint = [this] { oglGameWindowPaint(); };
     oglGameWindow->OnResize = [this](int, int) { oglGameWindowResize(); };
+    oglGameWindow->OnKeyDown = [this](QKeyEvent* AEvent) { oglGameWindowKeyDown(AEvent); };
+    oglGameWindow->OnMouseEnter = [this] { oglGameWindowMouseEnter(); };
+    oglGameWindow->OnMouseLeave = [this] { oglGameWindowMouseLeave(); };
 
     FormCreate(AContext);
 }
@@ -114,6 +137,17 @@ void TfrmMain::FormCreate(const TfrmMainContext& AContext) {
     // The stored settings are read only now that the folder is known.
     XMLPropStorage1->SetFileName(FConfigDir + QLatin1String(kSettingsFileName));
     XMLPropStorage1->SetActive(true);
+
+    // Repaints are asked for from here on; the loop runs once the window is made.
+    TIdleRepaintLoop::THooks idle;
+    idle.ViewValid = [this] {
+        return ScreenBufferState() ==
+               (TScreenBufferFlag::Built | TScreenBufferFlag::Sorted | TScreenBufferFlag::Filtered);
+    };
+    idle.Animations = [this] { return mnuShowAnimations->isChecked(); };
+    idle.ViewShown = [this] { return oglGameWindow->isVisible(); };
+    idle.Repaint = [this] { oglGameWindow->repaint(); };
+    FIdleLoop = std::make_unique<TIdleRepaintLoop>(std::move(idle), nullptr);
 
     // The landscape; the map view takes its events.
     FLandscape = AContext.Landscape;
@@ -159,6 +193,26 @@ void TfrmMain::FormCreate(const TfrmMainContext& AContext) {
     FLocationsFile = FConfigDir + kLocationsFile;
     ReadLocations();
 
+    TClientMessages::THooks clientHooks;
+    clientHooks.Send = [this](std::unique_ptr<TPacket> APacket) {
+        if (FSend)
+            FSend(std::move(APacket));
+    };
+    clientHooks.Username = FUsername;
+    clientHooks.AccessLevel = [this] { return FAccessLevel ? FAccessLevel() : TAccessLevel::alNone; };
+    clientHooks.SetAccessLevel = [this](TAccessLevel ALevel) {
+        if (FSetAccessLevel)
+            FSetAccessLevel(ALevel);
+    };
+    clientHooks.SetViewPosition = [this](uint16_t AX, uint16_t AY) { SetViewPosition(AX, AY); };
+    clientHooks.UpdateWriteMap = [this](TEnhancedMemoryStream& AStream) {
+        FLandscape->UpdateWriteMap(AStream);
+    };
+    clientHooks.RequestRepaint = [this] { RequestRepaint(); };
+    clientHooks.ApplyAccessLevel = [this] { ApplyAccessLevel(); };
+    clientHooks.Disconnect = [this] { mnuDisconnectClick(); };
+    clientHooks.NotifyAccessListeners = [this](TAccessLevel ALevel) { NotifyAccessListeners(ALevel); };
+    FClientMessages = std::make_unique<TClientMessages>(*this, std::move(clientHooks), nullptr);
     FClientPacketHandler = std::make_unique<TPacketHandlerRegistration>(
         kClientPacketID, 0, [this](TEnhancedMemoryStream& ABuffer) { OnClientHandlingPacket(ABuffer); });
 
@@ -175,7 +229,7 @@ void TfrmMain::FormCreate(const TfrmMainContext& AContext) {
     FAccessChangedListeners = std::make_unique<std::vector<TAccessChangedListener>>();
     FSelectionListeners = std::make_unique<std::vector<TSelectionListener>>();
 
-    FLastDraw = LocalWallClockMs();
+    FIdleLoop->Start();
 }
 
 template <class TRead> void TfrmMain::ForEachListFile(const QString& AFileName, TRead ARead) const {
@@ -232,6 +286,7 @@ TfrmMain::~TfrmMain() {
 }
 
 void TfrmMain::FormDestroy() {
+    FIdleLoop.reset();
     SetHoverTile(nullptr);
     SetAnchorTile(nullptr);
     WithoutThrowing("WriteLocations", [this] { WriteLocations(); });
@@ -244,6 +299,7 @@ void TfrmMain::FormDestroy() {
     FAccessChangedListeners.reset();
     FSelectionListeners.reset();
     FClientPacketHandler.reset();
+    FClientMessages.reset();
 }
 
 void TfrmMain::setVisible(bool AVisible) {
@@ -309,6 +365,15 @@ void TfrmMain::SetViewPosition(uint16_t AX, uint16_t AY) {
     // The radar window draws the view marker.
     if (frmRadarMap)
         frmRadarMap->pbRadar->update();
+}
+
+void TfrmMain::ScrollView(int32_t ADeltaX, int32_t ADeltaY) {
+    uint16_t x = 0;
+    uint16_t y = 0;
+    ClampedScroll(FX, FY, TScrollStep{ADeltaX, ADeltaY}, FLandscape->CellWidth(), FLandscape->CellHeight(), x,
+                  y);
+    SetViewPosition(x, y);
+    RefreshHoverTile();
 }
 
 void TfrmMain::MapToScreen(uint16_t AX, uint16_t AY, int32_t& AScreenX, int32_t& AScreenY) const {
@@ -404,13 +469,32 @@ TMapViewSwitches TfrmMain::MapViewSwitches() const {
 }
 
 void TfrmMain::RequestRepaint() {
-    FRepaintNeeded = true;
-    oglGameWindow->update();
+    FIdleLoop->RequestRepaint();
 }
 
-void TfrmMain::OnClientHandlingPacket(TEnhancedMemoryStream&) {
-    // The clients list, the chat, the server's view positions and access-level changes come with
-    // their module. The receiver exists already, since an id without one would end the login.
+bool TfrmMain::RepaintNeeded() const {
+    return FIdleLoop->RepaintNeeded();
+}
+
+void TfrmMain::ApplicationProperties1Idle() {
+    FIdleLoop->Idle();
+}
+
+void TfrmMain::AddAccessListener(const TAccessChangedListener& AListener) {
+    auto& listeners = *FAccessChangedListeners;
+    if (std::find(listeners.begin(), listeners.end(), AListener) == listeners.end())
+        listeners.push_back(AListener);
+}
+
+void TfrmMain::NotifyAccessListeners(TAccessLevel ALevel) {
+    // A copy: a listener may register another while it is told.
+    const std::vector<TAccessChangedListener> listeners = *FAccessChangedListeners;
+    for (auto listener = listeners.rbegin(); listener != listeners.rend(); ++listener)
+        (*listener)(ALevel);
+}
+
+void TfrmMain::OnClientHandlingPacket(TEnhancedMemoryStream& ABuffer) {
+    FClientMessages->OnClientHandlingPacket(ABuffer);
 }
 
 void TfrmMain::tbLightlevelChange() {
@@ -497,6 +581,34 @@ void TfrmMain::mnuDisconnectClick() {
         FDisconnect();
 }
 
+void TfrmMain::mnuFlushClick() {
+    if (FSend)
+        FSend(std::make_unique<TFlushServerPacket>());
+}
+
+void TfrmMain::mnuShutdownClick() {
+    if (FSend)
+        FSend(std::make_unique<TQuitServerPacket>(QByteArray()));
+}
+
+void TfrmMain::StartMovementTimer() {
+    // A timer has no start event: the first step is taken here.
+    tmMovementTimer();
+    tmMovement->start();
+}
+
+void TfrmMain::tmMovementTimer() {
+    const TOverlayStandIn* overlay = OverlayUI();
+    if (const auto step = ArrowScrollStep(overlay ? overlay->ActiveArrow : -1))
+        ScrollView(step->DeltaX, step->DeltaY);
+}
+
+void TfrmMain::oglGameWindowKeyDown(QKeyEvent* AEvent) {
+    // The modifiers come with the event; the buttons are those held now.
+    if (const auto step = KeyScrollStep(AEvent->key(), AEvent->modifiers(), QGuiApplication::mouseButtons()))
+        ScrollView(step->DeltaX, step->DeltaY);
+}
+
 void TfrmMain::oglGameWindowInitialize() {
     if (FMapView)
         FMapView->Initialize();
@@ -518,7 +630,16 @@ void TfrmMain::oglGameWindowMouseEnter() {
     if (TOverlayStandIn* overlay = FMapView ? FMapView->OverlayUI() : nullptr)
         overlay->Visible = true;
     // The filter window hides here once it exists.
-    oglGameWindow->update();
+    oglGameWindow->repaint();
+}
+
+void TfrmMain::oglGameWindowMouseLeave() {
+    // While the confirmation or the modal move window is up, the preview under the pointer stays;
+    // those windows come with the edit commits.
+    SetHoverTile(nullptr);
+    if (TOverlayStandIn* overlay = FMapView ? FMapView->OverlayUI() : nullptr)
+        overlay->Visible = false;
+    oglGameWindow->repaint();
 }
 
 // Parts of the window that come with their own modules (hover item and anchor, tile groups, random

@@ -2,6 +2,7 @@
 
 #include "net/access_level.h"
 #include "net/packet.h"
+#include "platform/bound_method.h"
 #include "platform/prop_storage.h"
 #include "render/draw_list_pipeline.h"
 #include "render/map_view_geometry.h"
@@ -26,9 +27,12 @@
 class QCloseEvent;
 class QDomDocument;
 class QEvent;
+class QKeyEvent;
 class QShowEvent;
 class TEnhancedMemoryStream;
+class TClientMessages;
 class TGameResourceManager;
+class TIdleRepaintLoop;
 class TLandTextureManager;
 class TLandscape;
 class TMapView;
@@ -64,6 +68,8 @@ struct TfrmMainContext {
     // The account of the login and its current access level, as the connection module holds them.
     QString Username;
     std::function<TAccessLevel()> AccessLevel;
+    // Stores a level that the server changed (TdmNetwork::SetAccessLevel).
+    std::function<void(TAccessLevel)> SetAccessLevel;
     // Folders with a trailing separator; empty: the executable's folder and UserConfigDir().
     QString AppDir;
     QString ConfigDir;
@@ -85,7 +91,8 @@ public:
     using TScreenBufferState = ::TScreenBufferState;
 
     using TPacketList = std::vector<std::unique_ptr<TPacket>>;
-    using TAccessChangedListener = std::function<void(TAccessLevel ALevel)>;
+    // A method of an object, told the new level; compared by object and method.
+    using TAccessChangedListener = TBoundMethod<TAccessLevel>;
     using TSelectionListener = std::function<void(TWorldItem* AItem)>;
 
     static constexpr int kUndoListCount = 64;
@@ -104,6 +111,8 @@ public:
     void SetViewPosition(uint16_t AX, uint16_t AY);
     void SetViewX(uint16_t AX) { SetViewPosition(AX, uint16_t(FY)); }
     void SetViewY(uint16_t AY) { SetViewPosition(uint16_t(FX), AY); }
+    // Moves the view centre by a cell offset, clamped to the map, and finds the hover item again.
+    void ScrollView(int32_t ADeltaX, int32_t ADeltaY);
     int32_t ViewX() const { return FX; }
     int32_t ViewY() const { return FY; }
     // Cell (AX, AY) at altitude 0 in pixels of the map view, with the view centre in its middle.
@@ -125,12 +134,22 @@ public:
     TMapView& MapView() const { return *FMapView; }
     // The switches of the menus, tool bar and tool windows that the map view follows.
     TMapViewSwitches MapViewSwitches() const;
-    // A repaint is wanted; until the idle loop paces repaints, it is asked for at once.
+    // A repaint is wanted (FRepaintNeeded); the idle loop paces it.
     void RequestRepaint();
-    bool RepaintNeeded() const { return FRepaintNeeded; }
+    bool RepaintNeeded() const;
+    // One pass of the idle loop, which runs every millisecond while the window exists.
+    void ApplicationProperties1Idle();
+    TIdleRepaintLoop& IdleLoop() const { return *FIdleLoop; }
+
+    // Registers a listener of the server's access-level changes, unless that method of that object
+    // is registered already. There is no removal: the list lives as long as the window.
+    void AddAccessListener(const TAccessChangedListener& AListener);
+    // Tells every listener the new level, the last registered first.
+    void NotifyAccessListeners(TAccessLevel ALevel);
 
     // The receiver of $0C: the clients list, chat, view position and access-level messages.
     void OnClientHandlingPacket(TEnhancedMemoryStream& ABuffer);
+    TClientMessages& ClientMessages() const { return *FClientMessages; }
 
     // The light-level window's change of its track bar: the light manager's level and the stored
     // acLightlevel.Tag follow it.
@@ -156,6 +175,13 @@ public:
     void acBoundariesExecute();
     void acVirtualLayerExecute();
     void acLightlevelExecute();
+    void mnuFlushClick();
+    void mnuShutdownClick();
+
+    // The scroll arrows: starting tmMovement moves the view by the active arrow's step at once,
+    // then at every tick; the mouse handlers start and stop it.
+    void StartMovementTimer();
+    void tmMovementTimer();
 
     const QString& AppDir() const { return FAppDir; }
     const QString& ConfigDir() const { return FConfigDir; }
@@ -208,6 +234,8 @@ private:
     void oglGameWindowPaint();
     void oglGameWindowResize();
     void oglGameWindowMouseEnter();
+    void oglGameWindowMouseLeave();
+    void oglGameWindowKeyDown(QKeyEvent* AEvent);
 
     // Parts of the window that come with their own modules; each does nothing until then.
     void SetHoverTile(TWorldItem* AItem);
@@ -237,6 +265,7 @@ private:
     std::function<void()> FDisconnect;
     std::function<void(QObject*)> FCheckClose;
     std::function<TAccessLevel()> FAccessLevel;
+    std::function<void(TAccessLevel)> FSetAccessLevel;
     QString FUsername;
     TGameResourceManager* FGameResources = nullptr;
     TResourceManager* FResources = nullptr;
@@ -266,8 +295,8 @@ private:
     QPointer<TfrmAbout> frmAbout;
     QString FRandomPresetsFile;
     std::unique_ptr<QDomDocument> FRandomPresetsDoc;
-    int64_t FLastDraw = 0;
-    bool FRepaintNeeded = false;
+    // FRepaintNeeded and FLastDraw, with the pacing of the repaints.
+    std::unique_ptr<TIdleRepaintLoop> FIdleLoop;
     std::unique_ptr<std::vector<TAccessChangedListener>> FAccessChangedListeners;
     std::unique_ptr<std::vector<TSelectionListener>> FSelectionListeners;
     TBitSet FLightSourceTiles;
@@ -278,6 +307,7 @@ private:
     // After the sets it reads, so that it goes first.
     std::unique_ptr<TTileBrowser> FTileBrowser;
 
+    std::unique_ptr<TClientMessages> FClientMessages;
     // Last, so that it goes first: no packet reaches a window that is half freed.
     std::unique_ptr<TPacketHandlerRegistration> FClientPacketHandler;
 };

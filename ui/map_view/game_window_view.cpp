@@ -2,6 +2,7 @@
 
 #include "platform/logger.h"
 
+#include <QKeyEvent>
 #include <QSurfaceFormat>
 #include <exception>
 
@@ -44,4 +45,22 @@ void TGameWindowView::paintGL() {
 void TGameWindowView::resizeGL(int AWidth, int AHeight) {
     if (OnResize)
         guarded("oglGameWindow resize", [&] { OnResize(AWidth, AHeight); });
+}
+
+void TGameWindowView::keyPressEvent(QKeyEvent* AEvent) {
+    if (OnKeyDown)
+        guarded("oglGameWindow key down", [&] { OnKeyDown(AEvent); });
+    AEvent->ignore();
+}
+
+void TGameWindowView::enterEvent(QEnterEvent* AEvent) {
+    QOpenGLWidget::enterEvent(AEvent);
+    if (OnMouseEnter)
+        guarded("oglGameWindow mouse enter", OnMouseEnter);
+}
+
+void TGameWindowView::leaveEvent(QEvent* AEvent) {
+    QOpenGLWidget::leaveEvent(AEvent);
+    if (OnMouseLeave)
+        guarded("oglGameWindow mouse leave", OnMouseLeave);
 }

@@ -3,6 +3,8 @@
 #include <QOpenGLWidget>
 #include <functional>
 
+class QKeyEvent;
+
 // The map view control of the main window: an OpenGL widget with a compatibility-profile context
 // (the renderer uses the fixed-function pipeline). What it does in each GL callback is the main
 // window's: the callbacks only forward, so the frame lives with the window's state.
@@ -13,9 +15,17 @@ public:
     std::function<void()> OnInitialize;
     std::function<void()> OnPaint;
     std::function<void(int AWidth, int AHeight)> OnResize;
+    // Input: a key pressed while the view has the focus (the key is passed on to the parents
+    // afterwards), and the mouse entering and leaving the view.
+    std::function<void(QKeyEvent* AEvent)> OnKeyDown;
+    std::function<void()> OnMouseEnter;
+    std::function<void()> OnMouseLeave;
 
 protected:
     void initializeGL() override;
     void paintGL() override;
     void resizeGL(int AWidth, int AHeight) override;
+    void keyPressEvent(QKeyEvent* AEvent) override;
+    void enterEvent(QEnterEvent* AEvent) override;
+    void leaveEvent(QEvent* AEvent) override;
 };

@@ -162,25 +162,16 @@ void TMapView::MapToScreen(uint16_t AX, uint16_t AY, int32_t& AScreenX, int32_t&
     Geometry().MapToScreen(AX, AY, AScreenX, AScreenY);
 }
 
-void TMapView::AskForPaint() {
-    // Until the idle loop repaints while a step is missing, the view asks for its paint itself.
-    if (!FPainting)
-        FWidget.update();
-}
-
 void TMapView::MarkScreenStale() {
     FPipeline.MarkScreenStale();
-    AskForPaint();
 }
 
 void TMapView::MarkFilterStale() {
     FPipeline.MarkFilterStale();
-    AskForPaint();
 }
 
 void TMapView::ClearSorted() {
     FPipeline.ClearSorted();
-    AskForPaint();
 }
 
 void TMapView::BuildScreenEntries() {
@@ -214,7 +205,6 @@ void TMapView::BuildScreenEntries() {
 
     FScreenBuffer->RebuildJumpPointers();
     FPipeline.MarkBuilt();
-    AskForPaint();
 }
 
 void TMapView::PlaceVirtualTiles(const TMapViewSwitches& ASwitches) {
@@ -290,11 +280,6 @@ void TMapView::Initialize() {
 }
 
 void TMapView::Paint() {
-    FPainting = true;
-    struct TPaintEnd {
-        bool& Painting;
-        ~TPaintEnd() { Painting = false; }
-    } paintEnd{FPainting};
     ++FFramesPainted;
 
     FTextureFactory.DeletePendingTextures();

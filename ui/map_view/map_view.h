@@ -90,6 +90,7 @@ public:
     void MapToScreen(uint16_t AX, uint16_t AY, int32_t& AScreenX, int32_t& AScreenY) const;
 
     TScreenBufferState ScreenBufferState() const { return FPipeline.State(); }
+    // Clear a step's flag only: the idle loop of the window repaints a stale view.
     void MarkScreenStale();
     void MarkFilterStale();
     // Fills the draw list with the visible range (asking the server for its blocks first), the
@@ -126,9 +127,6 @@ private:
     void PlaceVirtualTiles(const TMapViewSwitches& ASwitches);
     void SyncEntryPreparation(const TMapViewSwitches& ASwitches);
     TPrepareEntry EntryPreparer();
-    // Asks the widget for a paint while a step is missing; inside a paint the frame completes the
-    // steps itself, so a paint asked for there would only draw the same picture again.
-    void AskForPaint();
     void ClearSorted();
 
     void OnLandscapeChanged();
@@ -143,7 +141,6 @@ private:
     TLandscape& FLandscape;
     TMapViewHooks FHooks;
     const TBitSet* FLightSourceTiles = nullptr;
-    bool FPainting = false;
     uint64_t FFramesPainted = 0;
 
     // Declared before everything that makes materials: it must outlive them all.

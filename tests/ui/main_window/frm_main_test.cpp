@@ -10,6 +10,7 @@
 #include "render/tile_id_list_model.h"
 #include "support/file_bytes.h"
 #include "support/game_data_writer.h"
+#include "support/packet_bytes.h"
 #include "ui/main_window/frm_about.h"
 #include "ui/map_view/game_window_view.h"
 #include "ui/map_view/map_view.h"
@@ -95,16 +96,6 @@ std::vector<QByteArray> goodResources() {
     QByteArray metrics(2 + 25, '\0');
     metrics[0] = 4;
     return {png(8), png(8), png(44), png(16), metrics, png(24)};
-}
-
-// The position packet $0C $04 for a cell.
-QByteArray positionPacket(uint16_t AX, uint16_t AY) {
-    QByteArray bytes("\x0C\x0A\x00\x00\x00\x04", 6);
-    bytes += char(AX & 0xFF);
-    bytes += char(AX >> 8);
-    bytes += char(AY & 0xFF);
-    bytes += char(AY >> 8);
-    return bytes;
 }
 
 class MainWindowTest : public ::testing::Test {
@@ -291,14 +282,14 @@ TEST_F(MainWindowTest, TheLayoutStartsAsStored) {
 
 TEST_F(MainWindowTest, CreationSendsPositionZeroTwiceAndRegistersTheClientReceiver) {
     create();
-    EXPECT_EQ(sent, (std::vector<QByteArray>{positionPacket(0, 0), positionPacket(0, 0)}));
+    EXPECT_EQ(sent, (std::vector<QByteArray>{PositionPacket(0, 0), PositionPacket(0, 0)}));
     EXPECT_EQ(window->ViewX(), 0);
     EXPECT_EQ(window->ViewY(), 0);
     ASSERT_NE(PacketHandlers[0x0C], nullptr);
     EXPECT_EQ(PacketHandlers[0x0C]->PacketLength(), 0u);
     EXPECT_TRUE(landscape->OnNewBlock && landscape->OnStaticInserted && landscape->OnChange);
 
-    // Until the chat exists, its packets are taken and dropped.
+    // A chat message reaches the chat through the receiver, and nothing is sent back.
     TEnhancedMemoryStream payload;
     payload.WriteByte(0x05);
     payload.WriteStringNull("bob");
@@ -306,6 +297,8 @@ TEST_F(MainWindowTest, CreationSendsPositionZeroTwiceAndRegistersTheClientReceiv
     payload.SetPosition(0);
     PacketHandlers[0x0C]->Process(payload);
     EXPECT_EQ(sent.size(), 2u);
+    ASSERT_EQ(window->vstChat->topLevelItemCount(), 1);
+    EXPECT_EQ(window->vstChat->topLevelItem(0)->text(2), QStringLiteral("hi"));
 
     window.reset();
     EXPECT_EQ(PacketHandlers[0x0C], nullptr);
@@ -336,7 +329,7 @@ TEST_P(MainWindowPositionTest, TheGoToButtonMovesTheViewOnlyInsideTheMap) {
     window->btnGoTo->click();
     if (GetParam().moves) {
         EXPECT_EQ(sent,
-                  std::vector<QByteArray>{positionPacket(uint16_t(GetParam().x), uint16_t(GetParam().y))});
+                  std::vector<QByteArray>{PositionPacket(uint16_t(GetParam().x), uint16_t(GetParam().y))});
         EXPECT_EQ(window->ViewX(), GetParam().x);
         EXPECT_EQ(window->ViewY(), GetParam().y);
     } else {
@@ -715,7 +708,7 @@ TEST_F(MainWindowTest, TheSavedLocationsAreReadAtCreationAndWrittenAtDestruction
     EXPECT_TRUE(sent.empty());
     page->vstLocations->setCurrentItem(page->vstLocations->topLevelItem(1));
     page->vstLocationsDblClick();
-    EXPECT_EQ(sent, std::vector<QByteArray>{positionPacket(3, 4)});
+    EXPECT_EQ(sent, std::vector<QByteArray>{PositionPacket(3, 4)});
     page->AddLocation({5, 6, QStringLiteral("c")});
     window.reset();
     EXPECT_EQ(TLocationsFile::Read(file).Locations,

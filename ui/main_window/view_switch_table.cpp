@@ -1,0 +1,52 @@
+#include "ui/main_window/view_switch_table.h"
+
+#include "ui/main_window/frm_main_components.h"
+
+#include <QAction>
+#include <QToolButton>
+#include <memory>
+
+namespace {
+
+enum TEffect { Rebuild = 0x1, FilterStale = 0x2, Repaint = 0x4 };
+
+struct TSwitchRow {
+    QAction* Action;
+    int Effects;
+    // Runs first: brings a control in line with the new state.
+    std::function<void()> Before;
+};
+
+} // namespace
+
+void TViewSwitchTable::Connect(TfrmMainComponents& AComponents, QObject* AContext, THooks AHooks) {
+    TfrmMainComponents& c = AComponents;
+    const auto hooks = std::make_shared<const THooks>(std::move(AHooks));
+    const auto run = [hooks](int AEffects) {
+        if (AEffects & FilterStale)
+            hooks->MarkFilterStale();
+        if (AEffects & Rebuild)
+            hooks->Rebuild();
+        if (AEffects & Repaint)
+            hooks->RequestRepaint();
+    };
+
+    const TSwitchRow rows[] = {
+        {c.acTerrain, Rebuild, {}},
+        {c.acFlat, Rebuild, {}},
+        {c.acNoDraw, Rebuild, {}},
+        {c.acWalkable, FilterStale | Repaint, {}},
+        {c.mnuFlatShowHeight, Rebuild, [&c] { c.tbFlat->setChecked(c.acFlat->isChecked()); }},
+        {c.mnuShowGrid, Rebuild | Repaint, [&c] { c.tbTerrain->setChecked(c.acTerrain->isChecked()); }},
+        {c.mnuShowLightSource, Rebuild | Repaint, {}},
+        {c.mnuShowAnimations, Rebuild, [&c, hooks] { hooks->SetUseAnims(c.mnuShowAnimations->isChecked()); }},
+        {c.mnuWhiteBackground, Repaint, {}},
+    };
+    for (const TSwitchRow& row : rows)
+        QObject::connect(row.Action, &QAction::triggered, AContext, [row, run] {
+            if (row.Before)
+                row.Before();
+            run(row.Effects);
+        });
+    QObject::connect(c.tbStatics, &QToolButton::clicked, AContext, [run] { run(Rebuild); });
+}
