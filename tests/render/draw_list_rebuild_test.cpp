@@ -1,7 +1,7 @@
 // The whole rebuilt draw list, entry by entry, against digests taken from the straightforward
 // rebuild (a general sort of the range and a cache look-up for every cell read): any change of the
 // draw order, of which items are listed or of a prepared field changes the digest.
-#include "bench_world_fixture.h"
+#include "bench_render_view.h"
 #include "render/cpu_quad_hit_tester.h"
 #include "render/draw_list_rebuild.h"
 #include "render/map_view_geometry.h"
@@ -17,64 +17,13 @@
 #include "world/virtual_tile.h"
 #include "world/world_item_list.h"
 
-#include <gtest/gtest.h>
 #include <bit>
-#include <map>
+#include <gtest/gtest.h>
 #include <memory>
-#include <random>
 
 namespace {
 
 using namespace bench_world;
-
-// One material per key; the digest names a material by its key, never by its address.
-class KeyedMaterials final : public TEntryMaterialSource {
-public:
-    explicit KeyedMaterials(TTextureFactory& AFactory) : FFactory(AFactory) {}
-    ~KeyedMaterials() override {
-        for (auto& [key, material] : FByKey)
-            material->DelRef();
-    }
-    TMaterial* GetArtMaterial(int32_t AArtId) override { return Get(AArtId, 44, 44); }
-    TMaterial* GetTexMaterial(int32_t ATile) override {
-        return ATile % 3 == 0 ? Get(0x10000 + ATile, 64, 64) : nullptr;
-    }
-    TMaterial* GetStaticMaterial(const TStaticItem& AStatic) override {
-        const int32_t tile = AStatic.GetTileID();
-        return Get(0x4000 + tile + 0x100000 * int32_t(AStatic.Hue() % 7), 10 + tile % 40, 20 + tile % 80);
-    }
-    TMaterial* Make(int32_t AKey, int AWidth, int AHeight) {
-        TMaterial* material = Get(AKey, AWidth, AHeight);
-        material->DelRef();
-        return material;
-    }
-    int64_t KeyOf(const TMaterial* AMaterial) const {
-        if (!AMaterial)
-            return -1;
-        const auto found = FKeys.find(AMaterial);
-        return found == FKeys.end() ? -2 : found->second;
-    }
-
-private:
-    TMaterial* Get(int32_t AKey, int AWidth, int AHeight) {
-        auto found = FByKey.find(AKey);
-        if (found == FByKey.end()) {
-            QImage picture(AWidth, AHeight, QImage::Format_ARGB32);
-            picture.fill(0xFF000000u | uint32_t(AKey));
-            // Some transparent pixels, so that the hit test of a picture depends on the point.
-            for (int y = 0; y < AHeight; y += 3)
-                picture.setPixel((y * 7 + AKey) % AWidth, y, 0);
-            found = FByKey.emplace(AKey, new TSimpleMaterial(FFactory, picture)).first;
-            FKeys.emplace(found->second, AKey);
-        }
-        found->second->AddRef();
-        return found->second;
-    }
-
-    TTextureFactory& FFactory;
-    std::map<int32_t, TMaterial*> FByKey;
-    std::map<const TMaterial*, int64_t> FKeys;
-};
 
 class Digest {
 public:
@@ -106,10 +55,10 @@ void addItem(Digest& ADigest, const TWorldItem& AItem) {
         ADigest.Add(int64_t(static_cast<const TStaticItem&>(AItem).Hue()));
 }
 
-void addEntry(Digest& ADigest, const TScreenEntry& AEntry, const KeyedMaterials& AMaterials) {
+void addEntry(Digest& ADigest, const TScreenEntry& AEntry, const CachedMaterials& AMaterials) {
     addItem(ADigest, *AEntry.Item);
-    for (int32_t value : {AEntry.ScreenRect.Left, AEntry.ScreenRect.Top, AEntry.ScreenRect.Right,
-                          AEntry.ScreenRect.Bottom})
+    for (int32_t value :
+         {AEntry.ScreenRect.Left, AEntry.ScreenRect.Top, AEntry.ScreenRect.Right, AEntry.ScreenRect.Bottom})
         ADigest.Add(int64_t(value));
     for (const TScreenQuad* quad : {&AEntry.DrawQuad, &AEntry.RealQuad})
         for (const QPoint& corner : *quad)
@@ -167,8 +116,10 @@ protected:
         Range.Height = uint16_t(Visible.RangeY);
         Range.NoDrawTiles = true;
 
-        const int32_t x1 = Visible.BlockX1(View.CenterX), x2 = std::min(Visible.BlockX2(View.CenterX), kBlocks - 1);
-        const int32_t y1 = Visible.BlockY1(View.CenterY), y2 = std::min(Visible.BlockY2(View.CenterY), kBlocks - 1);
+        const int32_t x1 = Visible.BlockX1(View.CenterX),
+                      x2 = std::min(Visible.BlockX2(View.CenterX), kBlocks - 1);
+        const int32_t y1 = Visible.BlockY1(View.CenterY),
+                      y2 = std::min(Visible.BlockY2(View.CenterY), kBlocks - 1);
         Landscape.RequestBlocks(x1, y1, x2, y2);
         std::vector<uint8_t> payload;
         for (int32_t x = x1; x <= x2; ++x)
@@ -228,7 +179,7 @@ protected:
     TBenchTiles Tiles;
     TLandscape Landscape;
     FakeTextureFactory Factory;
-    KeyedMaterials Materials;
+    CachedMaterials Materials;
     TScreenEntryPreparation Preparation;
     TBitSet LightTiles{uint64_t(kStaticTiles)};
     TWorldItemList Tiles_{true};
@@ -251,14 +202,20 @@ TEST_P(DrawListRebuildTest, TheWholeListMatchesTheStraightforwardRebuild) {
 constexpr int32_t kMid = kCells / 2;
 INSTANTIATE_TEST_SUITE_P(
     Views, DrawListRebuildTest,
-    ::testing::Values(
-        RebuildRow{"Small", 800, 600, kMid, kMid, false, false, false, false, 0, 6118, 1892873918085227800ull},
-        RebuildRow{"FullHdWithGrid", 1920, 1080, kMid, kMid, true, false, false, false, 0, 30628, 17886610853434717719ull},
-        RebuildRow{"QuadHdWithVirtualLayer", 2560, 1440, kMid, kMid, true, false, true, false, 0, 71718, 4566251030982336259ull},
-        RebuildRow{"LowCornerOfTheMap", 800, 600, 3, 4, true, false, true, true, 0, 2819, 9974593693924278459ull},
-        RebuildRow{"HighEdgeOfTheMap", 1920, 1080, kCells - 2, kMid + 7, true, false, false, false, 0, 15645, 5405536218756438790ull},
-        RebuildRow{"MissingBlocks", 1920, 1080, kMid + 5, kMid - 9, true, false, true, false, 4, 33872, 5749195255526814212ull},
-        RebuildRow{"FlatWithLightSources", 1920, 1080, kMid, kMid, true, true, false, true, 5, 24706, 11964253018671075122ull}),
+    ::testing::Values(RebuildRow{"Small", 800, 600, kMid, kMid, false, false, false, false, 0, 6118,
+                                 11879619600477978568ull},
+                      RebuildRow{"FullHdWithGrid", 1920, 1080, kMid, kMid, true, false, false, false, 0,
+                                 30628, 13128447784567408359ull},
+                      RebuildRow{"QuadHdWithVirtualLayer", 2560, 1440, kMid, kMid, true, false, true, false,
+                                 0, 71718, 14211677784637386963ull},
+                      RebuildRow{"LowCornerOfTheMap", 800, 600, 3, 4, true, false, true, true, 0, 2819,
+                                 11933116035967755067ull},
+                      RebuildRow{"HighEdgeOfTheMap", 1920, 1080, kCells - 2, kMid + 7, true, false, false,
+                                 false, 0, 15645, 11854757309194578438ull},
+                      RebuildRow{"MissingBlocks", 1920, 1080, kMid + 5, kMid - 9, true, false, true, false, 4,
+                                 33872, 16232478778050957636ull},
+                      RebuildRow{"FlatWithLightSources", 1920, 1080, kMid, kMid, true, true, false, true, 5,
+                                 24706, 8092264026326681234ull}),
     [](const ::testing::TestParamInfo<RebuildRow>& AInfo) { return std::string(AInfo.param.Name); });
 
 } // namespace
