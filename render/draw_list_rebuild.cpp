@@ -4,8 +4,8 @@
 #include "render/screen_entry_preparation.h"
 #include "world/landscape.h"
 
-void RebuildDrawList(TLandscape& ALandscape, TScreenBuffer& ABuffer, const TScreenEntryPreparation& APreparation,
-                     const TDrawListRange& ARange) {
+void RebuildDrawList(TLandscape& ALandscape, TScreenBuffer& ABuffer,
+                     const TScreenEntryPreparation& APreparation, const TDrawListRange& ARange) {
     ALandscape.FillDrawList(ABuffer, ARange.X, ARange.Y, ARange.Width, ARange.Height, ARange.Terrain,
                             ARange.Statics, ARange.NoDrawTiles, ARange.AdditionalTiles);
     PScreenEntry entry = nullptr;

@@ -23,5 +23,5 @@ struct TDrawListRange {
 
 // The rebuild of the draw list without the window: the landscape's fill, the preparation of every
 // entry in list order and the jump pointers. The blocks are asked for by the caller.
-void RebuildDrawList(TLandscape& ALandscape, TScreenBuffer& ABuffer, const TScreenEntryPreparation& APreparation,
-                     const TDrawListRange& ARange);
+void RebuildDrawList(TLandscape& ALandscape, TScreenBuffer& ABuffer,
+                     const TScreenEntryPreparation& APreparation, const TDrawListRange& ARange);

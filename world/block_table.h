@@ -25,7 +25,9 @@ public:
     bool Covers(int32_t AX, int32_t AY) const {
         return uint32_t(AX - FX1) < uint32_t(FWidth) && uint32_t(AY - FY1) < uint32_t(FHeight);
     }
-    TBlock*& At(int32_t AX, int32_t AY) { return FBlocks[size_t(AX - FX1) * size_t(FHeight) + size_t(AY - FY1)]; }
+    TBlock*& At(int32_t AX, int32_t AY) {
+        return FBlocks[size_t(AX - FX1) * size_t(FHeight) + size_t(AY - FY1)];
+    }
 
 private:
     int32_t FX1 = 0;
