@@ -5,6 +5,7 @@
 #include "bench_render_view.h"
 
 #include "render/cpu_quad_hit_tester.h"
+#include "render/draw_list_rebuild.h"
 #include "render/screen_buffer.h"
 #include "render/screen_entry.h"
 
@@ -33,13 +34,10 @@ void BM_BuildScreenEntries(benchmark::State& AState) {
         const TVisibleRange visible = TVisibleRange::Of(view, kCells, kCells);
         landscape.RequestBlocks(visible.BlockX1(view.CenterX), visible.BlockY1(view.CenterY),
                                 visible.BlockX2(view.CenterX), visible.BlockY2(view.CenterY));
-        landscape.FillDrawList(buffer, uint16_t(view.CenterX + visible.LowOffsetX),
-                               uint16_t(view.CenterY + visible.LowOffsetY), uint16_t(visible.RangeX),
-                               uint16_t(visible.RangeY), true, true, true, nullptr);
-        PScreenEntry entry = nullptr;
-        while (buffer.Iterate(entry))
-            preparation.PrepareScreenEntry(*entry);
-        buffer.RebuildJumpPointers();
+        RebuildDrawList(landscape, buffer, preparation,
+                        TDrawListRange{uint16_t(view.CenterX + visible.LowOffsetX),
+                                       uint16_t(view.CenterY + visible.LowOffsetY), uint16_t(visible.RangeX),
+                                       uint16_t(visible.RangeY), true, true, true, nullptr});
     }
     AState.counters["cells"] = double((range.RangeX + 1) * (range.RangeY + 1));
     AState.counters["entries"] = double(buffer.Count());
@@ -53,6 +51,7 @@ BENCHMARK(BM_BuildScreenEntries)
     ->Args({800, 600})
     ->Args({1920, 1080})
     ->Args({2560, 1440})
+    ->Args({3840, 2160})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

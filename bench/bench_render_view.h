@@ -30,6 +30,17 @@ public:
         const int32_t tile = AStatic.GetTileID();
         return Get(0x4000 + tile, 10 + tile % 40, 20 + tile % 80);
     }
+    // The material of AKey made at the first need, without a reference for the caller.
+    TMaterial* Make(int32_t AKey, int AWidth, int AHeight) {
+        TMaterial* material = Get(AKey, AWidth, AHeight);
+        material->DelRef();
+        return material;
+    }
+    // The key a material was made for, so that a test can name it; -1 for none.
+    int64_t KeyOf(const TMaterial* AMaterial) const {
+        const auto found = FKeys.find(AMaterial);
+        return found == FKeys.end() ? -1 : found->second;
+    }
 
 private:
     TMaterial* Get(int32_t AKey, int AWidth, int AHeight) {
@@ -39,6 +50,7 @@ private:
             // A colour per key, so that a wrong texture would show in a drawn frame.
             picture.fill(0xFF000000u | uint32_t(uint32_t(AKey) * 2654435761u >> 8));
             found = FCache.emplace(AKey, new TSimpleMaterial(FFactory, picture)).first;
+            FKeys.emplace(found->second, AKey);
         }
         found->second->AddRef();
         return found->second;
@@ -46,6 +58,7 @@ private:
 
     TTextureFactory& FFactory;
     std::map<int32_t, TMaterial*> FCache;
+    std::map<const TMaterial*, int32_t> FKeys;
 };
 
 // The cells of the visible range around AView's centre, with every block of it received.

@@ -3,6 +3,7 @@
 #include "gamedata/mul_block_event_handler.h"
 #include "render/gl_selection_hit_tester.h"
 #include "render/material.h"
+#include "world/world_block.h"
 #include "world/world_item.h"
 #include "world/world_item_compare.h"
 
@@ -11,7 +12,8 @@
 
 TScreenBuffer::TScreenBuffer(std::unique_ptr<TQuadHitTester> AHitTester)
     : FHitTester(AHitTester ? std::move(AHitTester) : std::make_unique<TGLSelectionHitTester>()),
-      FDestroyHandler(this, &TScreenBuffer::OnItemDestroyed) {
+      FDestroyHandler(this, &TScreenBuffer::OnItemDestroyed),
+      FBlockDestroyHandler(this, &TScreenBuffer::OnBlockDestroyed) {
     RebuildJumpPointers();
 }
 
@@ -19,7 +21,7 @@ TScreenBuffer::~TScreenBuffer() {
     Clear();
 }
 
-PScreenEntry TScreenBuffer::NewEntry(TWorldItem* AItem) {
+PScreenEntry TScreenBuffer::NewEntry(TWorldItem* AItem, TWorldBlock* AWatchedBlock) {
     if (FSpareEntries.empty()) {
         constexpr size_t kBlockSize = 1024;
         FEntryBlocks.push_back(std::make_unique<TScreenEntry[]>(kBlockSize));
@@ -28,12 +30,13 @@ PScreenEntry TScreenBuffer::NewEntry(TWorldItem* AItem) {
         for (size_t i = kBlockSize; i-- > 0;)
             FSpareEntries.push_back(&FEntryBlocks.back()[i]);
     }
-    if (AItem->OnDestroy)
+    if (!AWatchedBlock && AItem->OnDestroy)
         AItem->OnDestroy->RegisterEvent(FDestroyHandler);
     AItem->SetLocked(true);
     PScreenEntry entry = FSpareEntries.back();
     FSpareEntries.pop_back();
     entry->Item = AItem;
+    entry->WatchedBlock = AWatchedBlock;
     return entry;
 }
 
@@ -43,15 +46,63 @@ void TScreenBuffer::FreeEntry(PScreenEntry AEntry) {
     FSpareEntries.push_back(AEntry);
 }
 
+void TScreenBuffer::Append(PScreenEntry AEntry) {
+    if (FLast)
+        FLast->Next = AEntry;
+    else
+        FJumpPointers[0] = AEntry;
+    FLast = AEntry;
+    ++FCount;
+}
+
 PScreenEntry TScreenBuffer::Add(TWorldItem* AItem) {
     PScreenEntry entry = NewEntry(AItem);
-    if (FLast)
-        FLast->Next = entry;
-    else
-        FJumpPointers[0] = entry;
-    FLast = entry;
-    ++FCount;
+    Append(entry);
     return entry;
+}
+
+PScreenEntry TScreenBuffer::AddWatched(TWorldItem* AItem) {
+    // An item without a block has nothing to watch it.
+    if (!AItem->Owner())
+        return Add(AItem);
+    PScreenEntry entry = NewEntry(AItem, AItem->Owner());
+    Append(entry);
+    return entry;
+}
+
+void TScreenBuffer::WatchBlock(TWorldBlock* ABlock) {
+    if (!ABlock || !ABlock->OnDestroy)
+        return;
+    ABlock->OnDestroy->RegisterEvent(FBlockDestroyHandler);
+    FWatchedBlocks.push_back(ABlock);
+}
+
+void TScreenBuffer::OnBlockDestroyed(TMulBlock* ABlock) {
+    // Its items are freed already: entries are matched by the block's pointer alone.
+    PScreenEntry previous = nullptr;
+    for (PScreenEntry entry = FJumpPointers[0]; entry;) {
+        PScreenEntry next = entry->Next;
+        if (static_cast<const TMulBlock*>(entry->WatchedBlock) == ABlock)
+            Unlink(previous, entry);
+        else
+            previous = entry;
+        entry = next;
+    }
+    std::erase_if(FWatchedBlocks, [ABlock](const TWorldBlock* AWatched) {
+        return static_cast<const TMulBlock*>(AWatched) == ABlock;
+    });
+}
+
+void TScreenBuffer::Unlink(PScreenEntry APrevious, PScreenEntry AEntry) {
+    if (APrevious)
+        APrevious->Next = AEntry->Next;
+    else
+        FJumpPointers[0] = AEntry->Next;
+    if (FLast == AEntry)
+        FLast = APrevious;
+    FreeEntry(AEntry);
+    --FCount;
+    FJumpPointersValid = false;
 }
 
 PScreenEntry TScreenBuffer::Insert(TWorldItem* AItem) {
@@ -81,7 +132,7 @@ PScreenEntry TScreenBuffer::Insert(TWorldItem* AItem) {
     return entry;
 }
 
-bool TScreenBuffer::RemoveEntryOf(const TMulBlock* AItem) {
+bool TScreenBuffer::RemoveEntryOf(const TMulBlock* AItem, bool* AWatched) {
     PScreenEntry previous = nullptr;
     PScreenEntry entry = FJumpPointers[0];
     // The item is compared only as a pointer: inside its destroy handlers it is no longer whole.
@@ -91,20 +142,16 @@ bool TScreenBuffer::RemoveEntryOf(const TMulBlock* AItem) {
     }
     if (!entry)
         return false;
-    if (previous)
-        previous->Next = entry->Next;
-    else
-        FJumpPointers[0] = entry->Next;
-    if (FLast == entry)
-        FLast = previous;
-    FreeEntry(entry);
-    --FCount;
-    FJumpPointersValid = false;
+    if (AWatched)
+        *AWatched = entry->WatchedBlock != nullptr;
+    Unlink(previous, entry);
     return true;
 }
 
 void TScreenBuffer::Delete(TWorldItem* AItem) {
-    if (RemoveEntryOf(AItem))
+    // A watched item has no handler to keep: its block's watch ends with Clear.
+    bool watched = false;
+    if (RemoveEntryOf(AItem, &watched) && !watched)
         FDeletedItems.push_back(AItem);
 }
 
@@ -115,9 +162,9 @@ void TScreenBuffer::OnItemDestroyed(TMulBlock* AItem) {
     });
 }
 
-void TScreenBuffer::Release(TWorldItem* AItem) {
+void TScreenBuffer::Release(TWorldItem* AItem, bool AOwnHandler) {
     AItem->SetLocked(false);
-    if (AItem->OnDestroy)
+    if (AOwnHandler && AItem->OnDestroy)
         AItem->OnDestroy->UnregisterEvent(FDestroyHandler);
 }
 
@@ -126,7 +173,7 @@ void TScreenBuffer::Clear() {
     PScreenEntry entry = FJumpPointers[0];
     while (entry) {
         PScreenEntry next = entry->Next;
-        Release(entry->Item);
+        Release(entry->Item, !entry->WatchedBlock);
         FreeEntry(entry);
         entry = next;
     }
@@ -134,6 +181,8 @@ void TScreenBuffer::Clear() {
     std::reverse(FSpareEntries.begin() + ptrdiff_t(spare), FSpareEntries.end());
     for (TWorldItem* item : std::exchange(FDeletedItems, {}))
         Release(item);
+    for (TWorldBlock* block : std::exchange(FWatchedBlocks, {}))
+        block->OnDestroy->UnregisterEvent(FBlockDestroyHandler);
     FJumpPointers[0] = nullptr;
     FLast = nullptr;
     FCount = 0;

@@ -10,12 +10,13 @@
 #include <vector>
 
 class TMulBlock;
+class TWorldBlock;
 class TWorldItem;
 
 // The draw list of the map view: a singly linked list of one entry per item on screen, kept in
 // the draw order of CompareWorldItems. Every item shown is locked and has this list's destroy
-// handler registered, so a destroyed item removes its own entry. Jump pointers spread over the list
-// shorten the walk of an ordered insertion.
+// handler registered, or its block has, so a destroyed item removes its own entry. Jump pointers spread over
+// the list shorten the walk of an ordered insertion.
 class TScreenBuffer {
 public:
     static constexpr int kJumpPointerCount = 11;
@@ -29,6 +30,11 @@ public:
     // Appends an entry for AItem without searching: the caller hands items in draw order, right
     // after Clear. The jump pointers are left alone.
     PScreenEntry Add(TWorldItem* AItem);
+    // Add for an item of a block that WatchBlock named since the last Clear: the item is locked
+    // but gets no destroy handler; the block's destruction removes the entry.
+    PScreenEntry AddWatched(TWorldItem* AItem);
+    // Registers the block destroy handler with ABlock until Clear (null is ignored).
+    void WatchBlock(TWorldBlock* ABlock);
     // Inserts an entry for AItem at its place in draw order: after every entry that sorts before
     // it or that a jump pointer passed over, before the first following entry that sorts equal or
     // after it.
@@ -58,6 +64,8 @@ public:
 
     // The destroy handler registered with every item shown.
     void OnItemDestroyed(TMulBlock* AItem);
+    // The destroy handler of the watched blocks: their items are gone, and so go their entries.
+    void OnBlockDestroyed(TMulBlock* ABlock);
 
     uint32_t Count() const { return FCount; }
     PScreenEntry Head() const { return FJumpPointers[0]; }
@@ -67,14 +75,18 @@ public:
     bool JumpPointersValid() const { return FJumpPointersValid; }
 
 private:
-    // A cleared entry for AItem: the item locked, the destroy handler registered.
-    PScreenEntry NewEntry(TWorldItem* AItem);
+    // A cleared entry for AItem: the item locked, the destroy handler registered unless its
+    // block is watched.
+    PScreenEntry NewEntry(TWorldItem* AItem, TWorldBlock* AWatchedBlock = nullptr);
+    void Append(PScreenEntry AEntry);
+    void Unlink(PScreenEntry APrevious, PScreenEntry AEntry);
     // Back to the pool, with what it holds released.
     void FreeEntry(PScreenEntry AEntry);
-    // Removes the first entry whose item is AItem; false when there is none.
-    bool RemoveEntryOf(const TMulBlock* AItem);
-    // Unlocks AItem and removes one registration of the destroy handler.
-    void Release(TWorldItem* AItem);
+    // Removes the first entry whose item is AItem; false when there is none. AWatched tells
+    // whether the entry's block was watched.
+    bool RemoveEntryOf(const TMulBlock* AItem, bool* AWatched = nullptr);
+    // Unlocks AItem and removes one registration of the destroy handler, when it has one.
+    void Release(TWorldItem* AItem, bool AOwnHandler = true);
 
     uint32_t FCount = 0;
     PScreenEntry FLast = nullptr;
@@ -83,6 +95,8 @@ private:
     int32_t FSerial = 0;
     std::unique_ptr<TQuadHitTester> FHitTester;
     TMulBlockChanged FDestroyHandler;
+    TMulBlockChanged FBlockDestroyHandler;
+    std::vector<TWorldBlock*> FWatchedBlocks;
     // Items whose entry Delete removed while leaving them locked and registered, once per entry,
     // until they are destroyed. Meant to be destroyed at once, one might outlive the list: its
     // handler would then call a freed list.

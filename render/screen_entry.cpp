@@ -36,4 +36,5 @@ void TScreenEntry::Reset() {
     Translucent = false;
     WalkRestriction = 0;
     Next = nullptr;
+    WatchedBlock = nullptr;
 }

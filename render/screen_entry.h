@@ -10,6 +10,7 @@
 
 class TGLText;
 class TMaterial;
+class TWorldBlock;
 class TWorldItem;
 struct TNormals;
 
@@ -56,6 +57,9 @@ struct TScreenEntry {
     // Label drawn centred in ScreenRect.
     std::unique_ptr<TGLText> Text;
     TScreenEntry* Next = nullptr;
+    // The block whose destruction removes the entry, standing in for a destroy handler of the
+    // item's own; null when the item has one.
+    TWorldBlock* WatchedBlock = nullptr;
 
 private:
     void ReleaseResources();

@@ -12,7 +12,11 @@ void TBlock::UpdateBlockAccess(const ICellWriteAccess& ALandscape) {
     if (FMap)
         for (TMapCell& cell : FMap->Cells)
             cell.CanBeEdited = ALandscape.CanWrite(cell.X(), cell.Y());
-    if (FStatic)
-        for (TStaticItem* item : FStatic->Items())
-            item->CanBeEdited = ALandscape.CanWrite(item->X(), item->Y());
+    // The flags do not depend on the draw order: the cells are walked without sorting the block.
+    if (FStatic) {
+        FStatic->Reprioritise();
+        for (const TStaticItemList& cell : FStatic->Cells)
+            for (TStaticItem* item : cell)
+                item->CanBeEdited = ALandscape.CanWrite(item->X(), item->Y());
+    }
 }

@@ -17,8 +17,8 @@ public:
     TMapBlock* Map() const { return FMap.get(); }
     TSeperatedStaticBlock* Static() const { return FStatic.get(); }
 
-    // Copies the write map into the edit flags of the cells, then of the statics (rebuilding the
-    // flat list of statics on the way).
+    // Copies the write map into the edit flags of the cells, then of the statics (re-prioritising
+    // them as a rebuild of the flat list of statics would).
     void UpdateBlockAccess(const ICellWriteAccess& ALandscape);
 
 private:

@@ -3,17 +3,23 @@
 #include <concepts>
 #include <cstdint>
 
+class TWorldBlock;
 class TWorldItem;
 
 // What the landscape needs of the draw list it fills: emptying it (which restarts its serial
-// numbers), handing out the next serial number, and appending an item at the end. The draw list
-// lives in a higher layer; TDrawListAdapter wraps any class with these three operations.
+// numbers), handing out the next serial number, and appending an item at the end; optionally
+// watching whole blocks. The draw list lives in a higher layer; TDrawListAdapter wraps any class
+// with the three operations, and the watching ones when it has them.
 class TDrawListSink {
 public:
     virtual ~TDrawListSink() = default;
     virtual void Clear() = 0;
     virtual int32_t GetSerial() = 0;
     virtual void Add(TWorldItem* AItem) = 0;
+    // The list shows items of ABlock, each appended with AddWatched: the block's destruction takes
+    // their entries with it, so the items need no destroy handler of their own.
+    virtual void WatchBlock(TWorldBlock*) {}
+    virtual void AddWatched(TWorldItem* AItem) { Add(AItem); }
 };
 
 template <class TBuffer>
@@ -30,6 +36,16 @@ public:
     void Clear() override { FBuffer.Clear(); }
     int32_t GetSerial() override { return int32_t(FBuffer.GetSerial()); }
     void Add(TWorldItem* AItem) override { FBuffer.Add(AItem); }
+    void WatchBlock(TWorldBlock* ABlock) override {
+        if constexpr (requires { FBuffer.WatchBlock(ABlock); })
+            FBuffer.WatchBlock(ABlock);
+    }
+    void AddWatched(TWorldItem* AItem) override {
+        if constexpr (requires { FBuffer.AddWatched(AItem); })
+            FBuffer.AddWatched(AItem);
+        else
+            FBuffer.Add(AItem);
+    }
 
 private:
     TBuffer& FBuffer;

@@ -88,6 +88,7 @@ TLandscape::TLandscape(uint16_t AWidth, uint16_t AHeight, const TLandscapeGameDa
 }
 
 TLandscape::~TLandscape() {
+    FRangeBlocks.Forget();
     // Blocks freed with the landscape are not given back to the server one by one.
     FBlockCache->OnRemoveObject = nullptr;
     FBlockCache.reset();
@@ -96,8 +97,32 @@ TLandscape::~TLandscape() {
 TBlock* TLandscape::LookupBlock(uint16_t AX, uint16_t AY) {
     if (AX >= FWidth || AY >= FHeight)
         return nullptr;
+    if (FRangeBlocks.Covers(AX, AY))
+        return FRangeBlocks.At(AX, AY);
     TBlock* block = nullptr;
     return FBlockCache->Lookup(BlockKey(AX, AY), block) ? block : nullptr;
+}
+
+bool TLandscape::TabulateBlocks(int32_t AX1, int32_t AY1, int32_t AX2, int32_t AY2) {
+    constexpr int64_t kMaxBlocks = 1 << 16;
+    FRangeBlocks.Forget();
+    const int32_t x1 = std::max(AX1, 0);
+    const int32_t y1 = std::max(AY1, 0);
+    const int32_t x2 = std::min(AX2, FWidth - 1);
+    const int32_t y2 = std::min(AY2, FHeight - 1);
+    if (x2 < x1 || y2 < y1 || int64_t(x2 - x1 + 1) * (y2 - y1 + 1) > kMaxBlocks)
+        return false;
+    std::vector<TBlock*> blocks;
+    blocks.reserve(size_t(x2 - x1 + 1) * size_t(y2 - y1 + 1));
+    for (int32_t x = x1; x <= x2; ++x)
+        for (int32_t y = y1; y <= y2; ++y)
+            blocks.push_back(LookupBlock(uint16_t(x), uint16_t(y)));
+    FRangeBlocks.Assign(x1, y1, x2, y2);
+    size_t next = 0;
+    for (int32_t x = x1; x <= x2; ++x)
+        for (int32_t y = y1; y <= y2; ++y)
+            FRangeBlocks.At(x, y) = blocks[next++];
+    return true;
 }
 
 TMapBlock* TLandscape::GetMapBlock(uint16_t AX, uint16_t AY) {
@@ -210,6 +235,7 @@ void TLandscape::OnBlocksPacket(TEnhancedMemoryStream& ABuffer) {
         ABuffer.SetPosition(start + kBlockRecordHeader + staticsSize);
 
         const int32_t key = BlockKey(x, y);
+        FRangeBlocks.Forget();
         // An older copy of the block goes without a free-block packet; its node stays empty where it is.
         FBlockCache->RemoveKey(key);
         auto block = std::make_unique<TBlock>(std::move(map), std::move(statics));

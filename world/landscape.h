@@ -4,6 +4,7 @@
 #include "net/packet_sender.h"
 #include "world/bit_set.h"
 #include "world/block.h"
+#include "world/block_table.h"
 #include "world/cache_manager.h"
 #include "world/cell_write_access.h"
 #include "world/draw_list_sink.h"
@@ -64,7 +65,8 @@ public:
     const TStaticTileTable& StaticTiles() const { return FStaticTiles; }
 
     // Block coordinates; null outside the map or when the block is not cached. Every look-up
-    // moves the block to the front of the cache.
+    // moves the block to the front of the cache, but for the blocks of the last fill's range and
+    // its border, which that fill moved there once.
     TMapBlock* GetMapBlock(uint16_t AX, uint16_t AY);
     TSeperatedStaticBlock* GetStaticBlock(uint16_t AX, uint16_t AY);
     // Cell coordinates, under the same rules.
@@ -146,6 +148,9 @@ public:
 private:
     static int32_t BlockKey(uint16_t AX, uint16_t AY) { return int32_t((uint32_t(AX) << 16) | AY); }
     TBlock* LookupBlock(uint16_t AX, uint16_t AY);
+    // Looks the blocks of the rectangle up once and answers for them from the table until the
+    // cache changes; false when the rectangle is too large to be worth it.
+    bool TabulateBlocks(int32_t AX1, int32_t AY1, int32_t AX2, int32_t AY2);
     uint64_t WriteMapIndex(uint16_t AX, uint16_t AY) const { return uint64_t(AX) * FCellHeight + AY; }
 
     // The first static of the identity's cell list with its altitude, tile and hue, and that list.
@@ -163,6 +168,9 @@ private:
     uint16_t FCellWidth;
     uint16_t FCellHeight;
     std::unique_ptr<TCacheManager<TBlock>> FBlockCache;
+    // The blocks of the last fill's range and a border of one block; forgotten whenever a block
+    // is stored or removed.
+    TBlockTable FRangeBlocks;
     TBitSet FOpenRequests;
     TBitSet FWriteMap;
     TBitSet FDrawMap;

@@ -2,7 +2,9 @@
 #include "platform/enhanced_memory_stream.h"
 #include "platform/logger.h"
 #include "world/landscape.h"
+#include "world/map_block.h"
 #include "world/map_cell.h"
+#include "world/seperated_static_block.h"
 #include "world/static_item.h"
 #include "world/tile_id_list_file.h"
 
@@ -54,6 +56,17 @@ std::vector<TRun> runsInsideMap(uint16_t AStart, uint16_t ALength, uint16_t ALim
     if (ALimit > 0)
         add(wrap, wrap + ALimit - 1);
     return runs;
+}
+
+// Orders AKeys from AFirst on, stably: a cell holds a few items.
+void insertionSort(std::vector<TDrawKey>& AKeys, size_t AFirst) {
+    for (size_t k = AFirst + 1; k < AKeys.size(); ++k) {
+        const TDrawKey key = AKeys[k];
+        size_t m = k;
+        for (; m > AFirst && key < AKeys[m - 1]; --m)
+            AKeys[m] = AKeys[m - 1];
+        AKeys[m] = key;
+    }
 }
 
 } // namespace
@@ -118,12 +131,34 @@ void TLandscape::FillDrawList(TDrawListSink& AScreenBuffer, uint16_t AX, uint16_
     std::vector<TDrawKey> keys;
     keys.reserve(std::min<size_t>(cells, size_t(1) << 20) * 3);
 
+    // Without a wrap the cells are visited in ascending (X, Y), the draw order's first keys, so
+    // ordering each cell's few items orders the whole range. The blocks are then looked up once
+    // and watched as a whole.
+    const bool ascending = columns.size() == 1 && rows.size() == 1;
+    bool watched = false;
+    if (ascending) {
+        const int32_t x1 = AX + int32_t(columns[0].First), x2 = AX + int32_t(columns[0].Last);
+        const int32_t y1 = AY + int32_t(rows[0].First), y2 = AY + int32_t(rows[0].Last);
+        // The border: the altitudes and normals of the edge cells read their neighbours.
+        watched = TabulateBlocks(x1 / 8 - 1, y1 / 8 - 1, x2 / 8 + 1, y2 / 8 + 1);
+        if (watched)
+            for (int32_t bx = x1 / 8; bx <= x2 / 8; ++bx)
+                for (int32_t by = y1 / 8; by <= y2 / 8; ++by)
+                    if (TBlock* block = LookupBlock(uint16_t(bx), uint16_t(by))) {
+                        AScreenBuffer.WatchBlock(block->Map());
+                        AScreenBuffer.WatchBlock(block->Static());
+                    }
+    } else {
+        FRangeBlocks.Forget();
+    }
+
     for (const TRun& column : columns)
         for (uint32_t i = column.First; i <= column.Last; ++i) {
             const uint16_t x = uint16_t(AX + i);
             for (const TRun& row : rows)
                 for (uint32_t j = row.First; j <= row.Last; ++j) {
                     const uint16_t y = uint16_t(AY + j);
+                    const size_t first = keys.size();
                     if (ADrawMap)
                         if (TMapCell* cell = GetMapCell(x, y);
                             cell && (ADrawNoDrawTiles || IsTileDrawn(cell->GetTileID()))) {
@@ -140,14 +175,33 @@ void TLandscape::FillDrawList(TDrawListSink& AScreenBuffer, uint16_t AX, uint16_
                                     item->UpdatePriorities(FStaticTiles, AScreenBuffer.GetSerial());
                                     keys.emplace_back(item);
                                 }
+                    if (ascending)
+                        insertionSort(keys, first);
                 }
         }
-    if (AAdditionalTiles)
-        for (TWorldItem* item : *AAdditionalTiles)
-            keys.emplace_back(item);
+    // A static filed under a cell it does not stand on breaks the ascent: the general sort of the
+    // visited order gives the same list.
+    if (!ascending || !std::is_sorted(keys.begin(), keys.end()))
+        std::stable_sort(keys.begin(), keys.end());
 
-    // Stable, so that items that neither comes first in the draw order keep the order visited.
-    std::stable_sort(keys.begin(), keys.end());
-    for (const TDrawKey& key : keys)
-        AScreenBuffer.Add(key.Item);
+    std::vector<TDrawKey> additional;
+    if (AAdditionalTiles) {
+        additional.reserve(size_t(AAdditionalTiles->Count()));
+        for (TWorldItem* item : *AAdditionalTiles)
+            additional.emplace_back(item);
+        std::stable_sort(additional.begin(), additional.end());
+    }
+
+    // The merge of a stable sort of both lists together: on a tie the visited item goes first.
+    auto next = additional.begin();
+    for (const TDrawKey& key : keys) {
+        for (; next != additional.end() && *next < key; ++next)
+            AScreenBuffer.Add(next->Item);
+        if (watched)
+            AScreenBuffer.AddWatched(key.Item);
+        else
+            AScreenBuffer.Add(key.Item);
+    }
+    for (; next != additional.end(); ++next)
+        AScreenBuffer.Add(next->Item);
 }

@@ -31,16 +31,19 @@ TSeperatedStaticBlock::~TSeperatedStaticBlock() {
     FItems.Clear();
 }
 
+void TSeperatedStaticBlock::Reprioritise() const {
+    int32_t solver = 0;
+    for (const TStaticItemList& cell : Cells)
+        for (TStaticItem* item : cell)
+            item->UpdatePriorities(FTiles, solver++);
+}
+
 void TSeperatedStaticBlock::CollectInDrawOrder(TStaticItemList& AList) const {
     AList.Clear();
-    int32_t solver = 0;
-    for (const TStaticItemList& cell : Cells) {
-        for (TStaticItem* item : cell) {
+    Reprioritise();
+    for (const TStaticItemList& cell : Cells)
+        for (TStaticItem* item : cell)
             AList.Add(item);
-            item->UpdatePriorities(FTiles, solver);
-            ++solver;
-        }
-    }
     AList.Sort();
 }
 

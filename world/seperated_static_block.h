@@ -26,6 +26,8 @@ public:
     // Re-prioritises every static with solvers numbered from 0 over the whole block, in cell order
     // and within a cell in list order, and puts them into the flat list sorted in draw order.
     void RebuildList();
+    // The priorities of RebuildList without the flat list.
+    void Reprioritise() const;
     // The flat list, rebuilt first.
     TStaticItemList& Items() override;
 

@@ -3,6 +3,7 @@
 #include "gamedata/data_file_error.h"
 #include "gamedata/game_resource_manager.h"
 #include "gamedata/resource_manager.h"
+#include "render/draw_list_rebuild.h"
 #include "render/gl_texture.h"
 #include "render/land_texture_manager.h"
 #include "render/map_gl_state.h"
@@ -193,17 +194,12 @@ void TMapView::BuildScreenEntries() {
     if (switches.Entries.ShowLightSource && !FVLightSourceMaterial && FVLightSourceImage)
         FVLightSourceMaterial = new TSimpleMaterial(FTextureFactory, *FVLightSourceImage);
 
-    FLandscape.FillDrawList(*FScreenBuffer, uint16_t(x + FVisibleRange.LowOffsetX),
-                            uint16_t(y + FVisibleRange.LowOffsetY), uint16_t(FVisibleRange.RangeX),
-                            uint16_t(FVisibleRange.RangeY), switches.Terrain, switches.Statics,
-                            switches.NoDraw, FVirtualTiles.get());
-
     SyncEntryPreparation(switches);
-    PScreenEntry entry = nullptr;
-    while (FScreenBuffer->Iterate(entry))
-        FEntryPreparation->PrepareScreenEntry(*entry);
-
-    FScreenBuffer->RebuildJumpPointers();
+    RebuildDrawList(FLandscape, *FScreenBuffer, *FEntryPreparation,
+                    TDrawListRange{uint16_t(x + FVisibleRange.LowOffsetX),
+                                   uint16_t(y + FVisibleRange.LowOffsetY), uint16_t(FVisibleRange.RangeX),
+                                   uint16_t(FVisibleRange.RangeY), switches.Terrain, switches.Statics,
+                                   switches.NoDraw, FVirtualTiles.get()});
     FPipeline.MarkBuilt();
 }
 
