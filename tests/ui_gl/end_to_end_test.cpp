@@ -386,7 +386,8 @@ TEST_F(EndToEndDrawing, TheKeysMoveTheViewAndASwitchRedrawsItOnce) {
     window->mnuWhiteBackground->trigger();
     EXPECT_TRUE(window->RepaintNeeded());
     ASSERT_TRUE(waitFor([&] { return !window->RepaintNeeded(); }));
-    EXPECT_GT(window->MapView().FramesPainted(), before);
+    // The platform may present the repaint a little later when the window is slow to expose.
+    EXPECT_TRUE(waitFor([&] { return window->MapView().FramesPainted() > before; }));
     EXPECT_TRUE(window->ScreenBufferState().testFlag(TfrmMain::TScreenBufferFlag::Filtered));
     EXPECT_TRUE(dialogs.isEmpty()) << dialogs.join('\n').toStdString();
 }

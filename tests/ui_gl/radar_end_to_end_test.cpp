@@ -98,6 +98,8 @@ protected:
         QApplication::sendEvent(radar().pbRadar, &press);
     }
 
+    // The windows' GL contexts are made, used and freed inside every test.
+    const DriverAllocations driver;
     SyntheticGameData::DataFolder data;
     TestMapServer server;
     TestWorld* world = nullptr;
