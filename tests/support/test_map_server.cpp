@@ -41,6 +41,27 @@ int8_t s8At(const QByteArray& ABytes, qsizetype AOffset) {
     return AOffset < ABytes.size() ? int8_t(ABytes[AOffset]) : 0;
 }
 
+// The bytes from AOffset up to the next NUL or the end.
+QByteArray stringAt(const QByteArray& ABytes, qsizetype AOffset) {
+    if (AOffset >= ABytes.size())
+        return {};
+    const qsizetype end = ABytes.indexOf('\0', AOffset);
+    return ABytes.mid(AOffset, end < 0 ? -1 : end - AOffset);
+}
+
+QByteArray withNull(const QByteArray& ABytes) {
+    return ABytes + QByteArray(1, '\0');
+}
+
+// A count of areas, then x1, y1, x2, y2 of each.
+QByteArray writeAreaList(const std::vector<std::array<uint16_t, 4>>& AWriteAreas) {
+    QByteArray list = ServerPacket::U16(uint16_t(AWriteAreas.size()));
+    for (const auto& area : AWriteAreas)
+        for (uint16_t value : area)
+            list += ServerPacket::U16(value);
+    return list;
+}
+
 TestWorld::Static identityAt(const QByteArray& APayload) {
     return TestWorld::Static{u16At(APayload, 0), u16At(APayload, 2), s8At(APayload, 4), u16At(APayload, 5),
                              u16At(APayload, 7)};
@@ -224,11 +245,7 @@ QByteArray ServerPacket::LoginRefused(uint8_t AResult) {
 QByteArray ServerPacket::LoginAccepted(uint8_t AAccessLevel, uint16_t AWidth, uint16_t AHeight,
                                        const std::vector<std::array<uint16_t, 4>>& AWriteAreas) {
     QByteArray payload = U8(0x03) + U8(0) + U8(AAccessLevel) + U16(AWidth) + U16(AHeight);
-    payload += U16(uint16_t(AWriteAreas.size()));
-    for (const auto& area : AWriteAreas)
-        for (uint16_t value : area)
-            payload += U16(value);
-    return Variable(0x02, payload);
+    return Variable(0x02, payload + writeAreaList(AWriteAreas));
 }
 
 QByteArray ServerPacket::ServerState(uint8_t AState, const QString& AText) {
@@ -248,6 +265,34 @@ QByteArray ServerPacket::RadarMap(const QByteArray& AColorWords) {
 
 QByteArray ServerPacket::RadarBlock(uint16_t ABlockX, uint16_t ABlockY, uint16_t AColor) {
     return Variable(0x0D, U8(0x03) + U16(ABlockX) + U16(ABlockY) + U16(AColor));
+}
+
+QByteArray ServerPacket::ClientConnected(const QByteArray& AName) {
+    return Variable(0x0C, U8(0x01) + withNull(AName));
+}
+
+QByteArray ServerPacket::ClientDisconnected(const QByteArray& AName) {
+    return Variable(0x0C, U8(0x02) + withNull(AName));
+}
+
+QByteArray ServerPacket::ClientList(const std::vector<QByteArray>& ANames) {
+    QByteArray payload = U8(0x03);
+    for (const QByteArray& name : ANames)
+        payload += withNull(name);
+    return Variable(0x0C, payload);
+}
+
+QByteArray ServerPacket::SetViewPosition(uint16_t AX, uint16_t AY) {
+    return Variable(0x0C, U8(0x04) + U16(AX) + U16(AY));
+}
+
+QByteArray ServerPacket::ChatMessage(const QByteArray& ASender, const QByteArray& AText) {
+    return Variable(0x0C, U8(0x05) + withNull(ASender) + withNull(AText));
+}
+
+QByteArray ServerPacket::AccessLevel(uint8_t ALevel,
+                                     const std::vector<std::array<uint16_t, 4>>& AWriteAreas) {
+    return Variable(0x0C, U8(0x07) + U8(ALevel) + writeAreaList(AWriteAreas));
 }
 
 QByteArray TestMapServer::Packet::Payload() const {
@@ -415,6 +460,7 @@ void TestMapServer::Accept() {
         Connection* raw = connection.get();
         FConnections.push_back(std::move(connection));
         connect(socket, &QTcpSocket::readyRead, this, [this, raw] { Read(*raw); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, raw] { ListClientClosed(*raw); });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         if (FAutoLogin)
             socket->write(ServerPacket::ProtocolVersion(FProtocolVersion));
@@ -450,6 +496,10 @@ void TestMapServer::Read(Connection& AConnection) {
         FReceived.push_back(packet);
         if (FAutoLogin)
             AnswerLogin(AConnection, packet);
+        if (FClientList && AConnection.Socket) {
+            ListClientLogin(AConnection, packet);
+            ListClientMessage(AConnection, packet);
+        }
         if (auto handler = FHandlers.find(id); handler != FHandlers.end())
             handler->second(*this, packet);
         if (!AConnection.Socket)
@@ -470,4 +520,75 @@ void TestMapServer::AnswerLogin(Connection& AConnection, const Packet& APacket) 
     } else if (APacket.SubId() == 0x05) {
         AConnection.Socket->disconnectFromHost();
     }
+}
+
+QByteArray TestMapServer::ClientName(int AConnection) const {
+    for (const auto& connection : FConnections)
+        if (connection->Number == AConnection && connection->LoggedIn)
+            return connection->Name;
+    return {};
+}
+
+bool TestMapServer::SendAccessLevel(int AConnection, uint8_t ALevel,
+                                    const std::vector<std::array<uint16_t, 4>>& AWriteAreas) {
+    return SendTo(AConnection, ServerPacket::AccessLevel(ALevel, AWriteAreas));
+}
+
+void TestMapServer::SendToLoggedIn(const QByteArray& ABytes, const Connection* AExcept) {
+    for (const auto& connection : FConnections)
+        if (connection.get() != AExcept && connection->LoggedIn && connection->Socket &&
+            connection->Socket->state() == QAbstractSocket::ConnectedState)
+            connection->Socket->write(ABytes);
+}
+
+void TestMapServer::ListClientLogin(Connection& AConnection, const Packet& APacket) {
+    // Only a login that the automatic login accepted names the connection, and only once.
+    if (!FAutoLogin || FLoginReply.Result != 0 || AConnection.LoggedIn || APacket.Id != 0x02 ||
+        APacket.SubId() != 0x03)
+        return;
+    AConnection.Name = stringAt(APacket.Payload(), 1);
+    AConnection.LoggedIn = true;
+    std::vector<QByteArray> names;
+    for (const auto& connection : FConnections)
+        if (connection->LoggedIn && connection->Socket)
+            names.push_back(connection->Name);
+    AConnection.Socket->write(ServerPacket::ClientList(names));
+    SendToLoggedIn(ServerPacket::ClientConnected(AConnection.Name), &AConnection);
+}
+
+void TestMapServer::ListClientMessage(Connection& AConnection, const Packet& APacket) {
+    if (!AConnection.LoggedIn || APacket.Id != 0x0C)
+        return;
+    const QByteArray payload = APacket.Payload();
+    switch (APacket.SubId()) {
+    case 0x04:
+        if (payload.size() >= 5)
+            AConnection.Position = std::array<uint16_t, 2>{u16At(payload, 1), u16At(payload, 3)};
+        break;
+    case 0x05:
+        SendToLoggedIn(ServerPacket::ChatMessage(AConnection.Name, stringAt(payload, 1)));
+        break;
+    case 0x06: {
+        // A user who is not logged in or has not told a position yet: no answer.
+        const QByteArray target = stringAt(payload, 1);
+        for (const auto& connection : FConnections)
+            if (connection->LoggedIn && connection->Socket && connection->Name == target &&
+                connection->Position) {
+                const auto [x, y] = *connection->Position;
+                AConnection.Socket->write(ServerPacket::SetViewPosition(x, y));
+                break;
+            }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void TestMapServer::ListClientClosed(Connection& AConnection) {
+    if (!AConnection.LoggedIn)
+        return;
+    AConnection.LoggedIn = false;
+    if (FClientList)
+        SendToLoggedIn(ServerPacket::ClientDisconnected(AConnection.Name), &AConnection);
 }

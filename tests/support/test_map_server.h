@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QTcpServer;
@@ -103,6 +104,16 @@ struct ServerPacket {
     static QByteArray RadarChecksum(uint32_t AChecksum);
     static QByteArray RadarMap(const QByteArray& AColorWords);
     static QByteArray RadarBlock(uint16_t ABlockX, uint16_t ABlockY, uint16_t AColor);
+    // $0C $01 and $0C $02: a client connected or disconnected; $0C $03: the names of the connected
+    // clients; $0C $04: the view position to set; $0C $05: a chat line and who sent it.
+    static QByteArray ClientConnected(const QByteArray& AName);
+    static QByteArray ClientDisconnected(const QByteArray& AName);
+    static QByteArray ClientList(const std::vector<QByteArray>& ANames);
+    static QByteArray SetViewPosition(uint16_t AX, uint16_t AY);
+    static QByteArray ChatMessage(const QByteArray& ASender, const QByteArray& AText);
+    // $0C $07: a new access level with its write areas (x1, y1, x2, y2 each; none: the whole map).
+    static QByteArray AccessLevel(uint8_t ALevel,
+                                  const std::vector<std::array<uint16_t, 4>>& AWriteAreas = {});
 };
 
 // A map server on 127.0.0.1 and an ephemeral port for tests and demos. It accepts any number of
@@ -186,17 +197,39 @@ public:
                           uint16_t AFirstTerrain = 3);
     TestWorld* World() const { return FWorld.get(); }
 
+    // Keeps the clients list of a map server, with the automatic login: a connection is named by
+    // the account of its accepted login request. The client that logs in gets the names of all
+    // logged-in clients ($0C $03, its own among them), the others hear of it ($0C $01) and of its
+    // connection closing ($0C $02). Chat ($0C $05) goes to every logged-in client with the sender's
+    // name, the client's position packets ($0C $04) are kept, and a jump to a user ($0C $06) is
+    // answered with that user's last position. Handlers of $02 and $0C still run after it.
+    void SetClientList(bool AEnabled) { FClientList = AEnabled; }
+    // The account of a logged-in connection (raw bytes of its login request); empty otherwise.
+    QByteArray ClientName(int AConnection) const;
+    // Sends $0C $07 to the connection with this number.
+    bool SendAccessLevel(int AConnection, uint8_t ALevel,
+                         const std::vector<std::array<uint16_t, 4>>& AWriteAreas = {});
+
 private:
     struct Connection {
         QPointer<QTcpSocket> Socket;
         QByteArray Pending;
         int Number = 0;
+        // Set by the client-list mode once the login is accepted.
+        bool LoggedIn = false;
+        QByteArray Name;
+        std::optional<std::array<uint16_t, 2>> Position;
     };
 
     void Accept();
     void Read(Connection& AConnection);
     void AnswerLogin(Connection& AConnection, const Packet& APacket);
     Connection* Newest() const;
+    void ListClientLogin(Connection& AConnection, const Packet& APacket);
+    void ListClientMessage(Connection& AConnection, const Packet& APacket);
+    void ListClientClosed(Connection& AConnection);
+    // Writes to every logged-in connection except AExcept.
+    void SendToLoggedIn(const QByteArray& ABytes, const Connection* AExcept = nullptr);
 
     QTcpServer* FServer;
     std::vector<std::unique_ptr<Connection>> FConnections;
@@ -205,6 +238,7 @@ private:
     int FConnectionCount = 0;
     bool FFramingError = false;
     bool FAutoLogin = false;
+    bool FClientList = false;
     uint32_t FProtocolVersion = 6;
     LoginReply FLoginReply;
     std::unique_ptr<TestWorld> FWorld;
