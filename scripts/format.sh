@@ -4,8 +4,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-# The layer check's fixtures keep their deliberately odd include lines.
-files=$(git ls-files '*.cpp' '*.h' | grep -v '^tests/layers/')
+# New files count before they are added; the layer check's fixtures keep their deliberately odd
+# include lines.
+files=$(git ls-files --cached --others --exclude-standard '*.cpp' '*.h' | grep -v '^tests/layers/')
 if [ "${1:-}" = "--check" ]; then
   echo "$files" | xargs clang-format --dry-run -Werror
 else

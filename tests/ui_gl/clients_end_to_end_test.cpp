@@ -12,8 +12,8 @@
 #include "world/landscape.h"
 
 #include "support/game_data_writer.h"
-#include "support/packet_bytes.h"
 #include "support/global_test_state.h"
+#include "support/packet_bytes.h"
 #include "support/test_map_server.h"
 #include "support/window_front_end.h"
 
@@ -169,7 +169,8 @@ TEST_F(ClientsEndToEnd, TwoUsersSeeEachOtherChatJumpAndLeave) {
     ASSERT_TRUE(waitFor([&] { return peer.Received("\x03" + z("editor") + z(guestBytes)); }));
     ASSERT_TRUE(waitFor([&] { return names().size() == 2; }));
     EXPECT_EQ(names(), (QStringList{QStringLiteral("editor"), guest}));
-    EXPECT_EQ(lastChatLine(), (QStringList{QStringLiteral("System"), QStringLiteral("Пользователь \"Гость\" зашол.")}));
+    EXPECT_EQ(lastChatLine(),
+              (QStringList{QStringLiteral("System"), QStringLiteral("Пользователь \"Гость\" зашол.")}));
 
     // Chat both ways: the server hands every line to everyone with the sender's name.
     // QTest types ASCII only; the Cyrillic text goes in as a paste would.
@@ -178,7 +179,9 @@ TEST_F(ClientsEndToEnd, TwoUsersSeeEachOtherChatJumpAndLeave) {
     EXPECT_TRUE(window->edChat->text().isEmpty());
     const QByteArray hello = QStringLiteral("привет").toUtf8();
     ASSERT_TRUE(waitFor([&] { return peer.Received("\x05" + z("editor") + z(hello)); }));
-    ASSERT_TRUE(waitFor([&] { return lastChatLine() == QStringList{QStringLiteral("editor"), QStringLiteral("привет")}; }));
+    ASSERT_TRUE(waitFor([&] {
+        return lastChatLine() == QStringList{QStringLiteral("editor"), QStringLiteral("привет")};
+    }));
     peer.Send(TChatMessagePacket(QByteArrayLiteral("hi there")));
     ASSERT_TRUE(waitFor([&] { return lastChatLine() == QStringList{guest, QStringLiteral("hi there")}; }));
     EXPECT_TRUE(window->ClientMessages().AttentionMarked());
@@ -238,7 +241,12 @@ TEST_F(ClientsEndToEnd, AccessLevelMessagesChangeTheRightsAndLevelZeroDisconnect
          {{16, 23}, {41, 60}},
          {{3, 3}, {24, 16}, {42, 0}}},
         // No areas: the whole map.
-        {255, {}, warning(QStringLiteral("Ваш уровень был изменён на Administrator.")), true, {{3, 3}, {63, 63}}, {}},
+        {255,
+         {},
+         warning(QStringLiteral("Ваш уровень был изменён на Administrator.")),
+         true,
+         {{3, 3}, {63, 63}},
+         {}},
     };
     std::vector<int> expectedLevels;
     for (const AccessCase& test : cases) {
