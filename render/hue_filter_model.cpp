@@ -54,8 +54,9 @@ QVariant THueFilterModel::data(const QModelIndex& AIndex, int ARole) const {
         return {};
     case Qt::DisplayRole:
         if (AIndex.column() == ColumnName)
-            return QStringLiteral("$%1 (%2)").arg(QString::number(node.ID, 16).toUpper(),
-                                                  node.Hue ? CP1251ToUTF8(node.Hue->GetName()) : QString());
+            return QStringLiteral("$%1 (%2)")
+                .arg(QString::number(node.ID, 16).toUpper(),
+                     node.Hue ? CP1251ToUTF8(node.Hue->GetName()) : QString());
         return {};
     case Qt::TextAlignmentRole:
         return int(Qt::AlignLeft | Qt::AlignVCenter);

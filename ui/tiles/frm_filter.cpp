@@ -43,7 +43,8 @@ class THueRowDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    void paint(QPainter* APainter, const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const override {
+    void paint(QPainter* APainter, const QStyleOptionViewItem& AOption,
+               const QModelIndex& AIndex) const override {
         if (AIndex.column() != THueFilterModel::ColumnColor) {
             QStyledItemDelegate::paint(APainter, AOption, AIndex);
             return;
@@ -61,7 +62,8 @@ public:
     }
 };
 
-QToolButton* speedButton(QWidget* AParent, const char* AName, QStyle::StandardPixmap AIcon, const QString& AHint) {
+QToolButton* speedButton(QWidget* AParent, const char* AName, QStyle::StandardPixmap AIcon,
+                         const QString& AHint) {
     auto* button = new QToolButton(AParent);
     button->setObjectName(QLatin1String(AName));
     button->setIcon(AParent->style()->standardIcon(AIcon));
@@ -80,8 +82,9 @@ TfrmFilter::TfrmFilter(const TFilterContext& AContext, QWidget* AParent)
     // Shown when the tile list takes the focus: activating it would take the focus from there.
     setAttribute(Qt::WA_ShowWithoutActivating);
     FTileModel = new TTileIdListModel(FContext.Tiledata, this);
-    FHueModel = new THueFilterModel(FContext.Hues, FHueFilter,
-                                    [this](int32_t AHue, bool AChecked) { vdtHuesChecked(AHue, AChecked); }, this);
+    FHueModel = new THueFilterModel(
+        FContext.Hues, FHueFilter, [this](int32_t AHue, bool AChecked) { vdtHuesChecked(AHue, AChecked); },
+        this);
     CreateComponents();
     resize(kWindowWidth, 600);
 }
@@ -117,7 +120,8 @@ void TfrmFilter::CreateComponents() {
     vdtFilter->setAcceptDrops(true);
     vdtFilter->setDragDropMode(QAbstractItemView::DragDrop);
     vdtFilter->viewport()->installEventFilter(this);
-    btnDelete = speedButton(GroupBox1, "btnDelete", QStyle::SP_TrashIcon, QStringLiteral("Удалить выделенные"));
+    btnDelete =
+        speedButton(GroupBox1, "btnDelete", QStyle::SP_TrashIcon, QStringLiteral("Удалить выделенные"));
     btnClear =
         speedButton(GroupBox1, "btnClear", QStyle::SP_DialogResetButton, QStringLiteral("Очистить список"));
     auto* buttons = new QHBoxLayout;
@@ -225,8 +229,8 @@ void TfrmFilter::SelectHueNode(uint16_t AHue) {
     if (row < 0)
         return;
     const QModelIndex index = FHueModel->index(row, 0);
-    vdtHues->selectionModel()->setCurrentIndex(index,
-                                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    vdtHues->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                          QItemSelectionModel::Rows);
     vdtHues->scrollTo(index);
 }
 

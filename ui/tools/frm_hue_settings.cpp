@@ -32,9 +32,11 @@ constexpr QRgb kPictureBackground = 0xF5F5F5;
 // The rows of lbHue: the window's swatch of each entry over the row's own background.
 class THueItemDelegate : public QStyledItemDelegate {
 public:
-    explicit THueItemDelegate(const TfrmHueSettings& AWindow) : QStyledItemDelegate(nullptr), FWindow(AWindow) {}
+    explicit THueItemDelegate(const TfrmHueSettings& AWindow)
+        : QStyledItemDelegate(nullptr), FWindow(AWindow) {}
 
-    void paint(QPainter* APainter, const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const override {
+    void paint(QPainter* APainter, const QStyleOptionViewItem& AOption,
+               const QModelIndex& AIndex) const override {
         const bool selected = AOption.state.testFlag(QStyle::State_Selected);
         APainter->save();
         APainter->setBrush(AOption.palette.brush(selected ? QPalette::Highlight : QPalette::Base));
@@ -55,7 +57,8 @@ private:
 } // namespace
 
 TfrmHueSettings::TfrmHueSettings(THueSettingsContext AContext, QWidget* AOwner)
-    : TfrmToolWindow(AOwner), FContext(std::move(AContext)), FPreview(kPreviewSide, kPreviewSide, QImage::Format_RGB32) {
+    : TfrmToolWindow(AOwner), FContext(std::move(AContext)),
+      FPreview(kPreviewSide, kPreviewSide, QImage::Format_RGB32) {
     setObjectName(QStringLiteral("frmHueSettings"));
     setWindowTitle(QStringLiteral("Выбор цвета"));
     FPreview.fill(kPictureBackground);
@@ -150,7 +153,8 @@ void TfrmHueSettings::PaintHueSwatch(const THue* AHue, QPainter& ACanvas, const 
     ACanvas.drawText(textRect, int(Qt::AlignLeft | Qt::AlignTop), AText);
 }
 
-void TfrmHueSettings::PaintHueStrip(const THue& AHue, QPainter& ACanvas, const QRect& ARect, int AColumnWidth) {
+void TfrmHueSettings::PaintHueStrip(const THue& AHue, QPainter& ACanvas, const QRect& ARect,
+                                    int AColumnWidth) {
     for (int i = 0; i < THue::kColorCount; ++i)
         ACanvas.fillRect(QRect(ARect.left() + kStripLeft + AColumnWidth * i, ARect.top() + 1, AColumnWidth,
                                ARect.height() - 2),
@@ -171,8 +175,9 @@ void TfrmHueSettings::UpdateItemPreview(int32_t ATileID, int AHue) {
     if (!FContext.Art || !FContext.Art->Exists(ATileID))
         return;
     const THue* hue = AHue > 0 && FContext.Hues ? FContext.Hues->GetHue(AHue - 1) : nullptr;
-    const bool partial = FContext.Tiledata && FContext.Tiledata->StaticTile(ATileID - kFirstStaticID)
-                                                  .HasFlag(TTileDataFlag::PartialHue);
+    const bool partial =
+        FContext.Tiledata &&
+        FContext.Tiledata->StaticTile(ATileID - kFirstStaticID).HasFlag(TTileDataFlag::PartialHue);
     const std::unique_ptr<TArt> art =
         FContext.Art->GetArt(ATileID, RGBToColor1555(kArtBackground), hue, partial);
     FPreview.fill(kPictureBackground);

@@ -184,28 +184,61 @@ TEST_P(FilterDropTest, ADropAddsEachStaticOnceAndChecksTheTileFilter) {
 }
 
 const DropRow kDrops[] = {
-    {"mixed_terrain_and_statics", {}, [] { return mimeOf({5, 0x4001, 0x3FFF, 0x4002, 0x4001}); }, true,
-     {0x4001, 0x4002}, true},
-    {"already_listed", {0x4002}, [] { return mimeOf({0x4001, 0x4002}); }, true, {0x4002, 0x4001}, true},
-    {"terrain_only", {}, [] { return mimeOf({0, 0x3FFF}); }, true, {}, false},
+    {"mixed_terrain_and_statics",
+     {},
+     [] {
+         return mimeOf({5, 0x4001, 0x3FFF, 0x4002, 0x4001});
+     },
+     true,
+     {0x4001, 0x4002},
+     true},
+    {"already_listed",
+     {0x4002},
+     [] {
+         return mimeOf({0x4001, 0x4002});
+     },
+     true,
+     {0x4002, 0x4001},
+     true},
+    {"terrain_only",
+     {},
+     [] {
+         return mimeOf({0, 0x3FFF});
+     },
+     true,
+     {},
+     false},
     // A list of 16-bit ids exports them widened, like every tile list.
-    {"sixteen_bit_source", {}, [] { return mimeOf({int32_t(uint16_t(0x4010)), int32_t(uint16_t(0x4011))}); },
-     true, {0x4010, 0x4011}, true},
+    {"sixteen_bit_source",
+     {},
+     [] {
+         return mimeOf({int32_t(uint16_t(0x4010)), int32_t(uint16_t(0x4011))});
+     },
+     true,
+     {0x4010, 0x4011},
+     true},
     // Packed 16-bit ids are no whole number of list ids: nothing is read past them.
-    {"packed_sixteen_bit_ids", {},
+    {"packed_sixteen_bit_ids",
+     {},
      [] {
          auto* data = new QMimeData;
          data->setData(QLatin1String(kTileIdMimeType), QByteArray::fromHex("014002400340"));
          return data;
      },
-     true, {}, false},
-    {"another_format", {},
+     true,
+     {},
+     false},
+    {"another_format",
+     {},
      [] {
          auto* data = new QMimeData;
-         data->setData(QStringLiteral("application/octet-stream"), EncodeTileIds(std::vector<int32_t>{0x4001}));
+         data->setData(QStringLiteral("application/octet-stream"),
+                       EncodeTileIds(std::vector<int32_t>{0x4001}));
          return data;
      },
-     false, {}, false},
+     false,
+     {},
+     false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, FilterDropTest, ::testing::ValuesIn(kDrops),

@@ -103,9 +103,9 @@ TEST_P(HueRowTextTest, AnEntryShowsItsNumberAndInTheFullFormItsName) {
 }
 
 const RowTextRow kRowTexts[] = {
-    {true, 0, "$0 (no hue)", "$0", 288},     {false, 0, "$0 (no hue)", "$0 (no hue)", 408},
-    {true, 5, "$5 (hue 4)", "$5", 288},      {false, 5, "$5 (hue 4)", "$5 (hue 4)", 408},
-    {true, 31, "$1F (hue 30)", "$1F", 288},  {false, 32, "$20 (hue 31)", "$20 (hue 31)", 408},
+    {true, 0, "$0 (no hue)", "$0", 288},    {false, 0, "$0 (no hue)", "$0 (no hue)", 408},
+    {true, 5, "$5 (hue 4)", "$5", 288},     {false, 5, "$5 (hue 4)", "$5 (hue 4)", 408},
+    {true, 31, "$1F (hue 30)", "$1F", 288}, {false, 32, "$20 (hue 31)", "$20 (hue 31)", 408},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, HueRowTextTest, ::testing::ValuesIn(kRowTexts));
@@ -138,8 +138,7 @@ TEST_P(HueInputTest, ATypedNumberTakesEffectOrIsRefusedWithAWarning) {
     else
         EXPECT_EQ(window->SelectedHue(), row.value);
     EXPECT_EQ(edit.text(), QString::fromUtf8(row.fieldAfter));
-    const QStringList expected =
-        *row.warning ? QStringList{QString::fromUtf8(row.warning)} : QStringList{};
+    const QStringList expected = *row.warning ? QStringList{QString::fromUtf8(row.warning)} : QStringList{};
     EXPECT_EQ(dialogs, expected);
 }
 
