@@ -121,7 +121,8 @@ TEST_F(HueAndFilterEndToEnd, TheFilterTakesDraggedStaticsAndHidesWhileTheMouseIs
     // What a drag of a terrain row and two static rows from the tile list carries.
     selectTiles({0x0001, 0x4001, 0x4003});
     TTileListView& tiles = *window->TileBrowser().vdtTiles;
-    const std::unique_ptr<QMimeData> dragged(tiles.TileModel()->mimeData(tiles.selectionModel()->selectedIndexes()));
+    const std::unique_ptr<QMimeData> dragged(
+        tiles.TileModel()->mimeData(tiles.selectionModel()->selectedIndexes()));
     // As a drag does: it enters the list, then drops on it.
     QDragEnterEvent entered(QPoint(10, 10), Qt::CopyAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(filter.vdtFilter->viewport(), &entered);
