@@ -4,12 +4,17 @@
 #include "gamedata/resource_manager.h"
 #include "net/dm_network.h"
 #include "net/network_front_end.h"
+#include "render/tile_id_list_model.h"
 #include "ui/main_window/frm_about.h"
 #include "ui/main_window/frm_main.h"
 #include "ui/radar/frm_radar_map.h"
+#include "ui/tiles/frm_filter.h"
+#include "ui/tiles/tile_browser.h"
+#include "ui/tiles/tile_list_view.h"
 #include "ui/tools/frm_boundaries.h"
 #include "ui/tools/frm_draw_settings.h"
 #include "ui/tools/frm_elevate_settings.h"
+#include "ui/tools/frm_hue_settings.h"
 #include "ui/tools/frm_lightlevel.h"
 #include "ui/tools/frm_move_settings.h"
 #include "ui/tools/frm_virtual_layer.h"
@@ -70,11 +75,34 @@ TSessionWindows::TSessionWindows(const TSessionWindowOptions& AOptions) {
     frmDrawSettings = std::make_unique<TfrmDrawSettings>(hooks, main);
     frmMoveSettings = std::make_unique<TfrmMoveSettings>(hooks, main);
     frmElevateSettings = std::make_unique<TfrmElevateSettings>(main);
+    THueSettingsContext hue;
+    hue.Hues = &GameResources->Hue();
+    hue.Art = &GameResources->Art();
+    hue.Tiledata = &GameResources->Tiledata();
+    hue.MaxStaticID = context.Landscape->MaxStaticID();
+    hue.SelectedTile = [main] {
+        const TTileListView& tiles = *main->TileBrowser().vdtTiles;
+        const int row = tiles.FirstSelectedRow();
+        return row < 0 ? -1 : tiles.TileModel()->IdAt(row);
+    };
+    hue.Compact = [main] { return main->mnuCompactHueSettings->isChecked(); };
+    frmHueSettings = std::make_unique<TfrmHueSettings>(std::move(hue), main);
+    frmDrawSettings->SetHueWindow(frmHueSettings.get());
     frmBoundaries = std::make_unique<TfrmBoundaries>(hooks, main);
+    TFilterContext filter;
+    filter.Hues = &GameResources->Hue();
+    filter.Tiledata = &GameResources->Tiledata();
+    filter.Previews = &main->TileBrowser().Previews();
+    filter.MarkFilterStale = [main] { main->MarkFilterStale(); };
+    filter.LeftPanel = main->pcLeft;
+    filter.OwnerWindow = main;
+    frmFilter = std::make_unique<TfrmFilter>(filter, main);
+    main->SetFilterWindow(frmFilter.get());
     frmVirtualLayer = std::make_unique<TfrmVirtualLayer>(hooks, main);
     frmLightlevel = std::make_unique<TfrmLightlevel>(main);
     main->SetToolWindows({frmDrawSettings.get(), frmMoveSettings.get(), frmElevateSettings.get(),
-                          frmBoundaries.get(), frmVirtualLayer.get(), frmLightlevel.get()});
+                          frmBoundaries.get(), frmVirtualLayer.get(), frmLightlevel.get(),
+                          frmHueSettings.get()});
 
     frmAbout = std::make_unique<TfrmAbout>(main);
     main->SetAboutBox(frmAbout.get());
@@ -85,7 +113,9 @@ TSessionWindows::~TSessionWindows() {
     frmAbout.reset();
     frmLightlevel.reset();
     frmVirtualLayer.reset();
+    frmFilter.reset();
     frmBoundaries.reset();
+    frmHueSettings.reset();
     frmElevateSettings.reset();
     frmMoveSettings.reset();
     frmDrawSettings.reset();

@@ -9,6 +9,8 @@ class TfrmAbout;
 class TfrmBoundaries;
 class TfrmDrawSettings;
 class TfrmElevateSettings;
+class TfrmFilter;
+class TfrmHueSettings;
 class TfrmLightlevel;
 class TfrmMain;
 class TfrmMoveSettings;
@@ -57,7 +59,9 @@ private:
     std::unique_ptr<TfrmDrawSettings> frmDrawSettings;
     std::unique_ptr<TfrmMoveSettings> frmMoveSettings;
     std::unique_ptr<TfrmElevateSettings> frmElevateSettings;
+    std::unique_ptr<TfrmHueSettings> frmHueSettings;
     std::unique_ptr<TfrmBoundaries> frmBoundaries;
+    std::unique_ptr<TfrmFilter> frmFilter;
     std::unique_ptr<TfrmVirtualLayer> frmVirtualLayer;
     std::unique_ptr<TfrmLightlevel> frmLightlevel;
     std::unique_ptr<TfrmAbout> frmAbout;

@@ -21,7 +21,10 @@
 #include "ui/map_view/map_view.h"
 #include "ui/radar/frm_radar_map.h"
 #include "ui/radar/locations_page.h"
+#include "ui/tiles/filter_window_switch.h"
+#include "ui/tiles/frm_filter.h"
 #include "ui/tiles/tile_browser.h"
+#include "ui/tiles/tile_list_view.h"
 #include "ui/tools/frm_boundaries.h"
 #include "ui/tools/frm_lightlevel.h"
 #include "ui/tools/frm_virtual_layer.h"
@@ -187,6 +190,8 @@ void TfrmMain::FormCreate(const TfrmMainContext& AContext) {
     CreateTileBrowser();
     LoadTileGroups();
     FillTileList();
+    FFilterSwitch = std::make_unique<TFilterWindowSwitch>(TFilterWindowSwitchContext{
+        acFilter, tbFilter, FTileBrowser->vdtTiles, this, [this] { MarkFilterStale(); }});
 
     FRandom.seed(AContext.RandomSeed ? *AContext.RandomSeed : tickCount());
 
@@ -555,6 +560,14 @@ void TfrmMain::SetAboutBox(TfrmAbout* AAboutBox) {
     frmAbout = AAboutBox;
 }
 
+void TfrmMain::SetFilterWindow(TfrmFilter* AFilter) {
+    FFilterSwitch->SetFilterWindow(AFilter);
+}
+
+TfrmFilter* TfrmMain::FilterWindow() const {
+    return FFilterSwitch->FilterWindow();
+}
+
 void TfrmMain::tbRadarMapClick() {
     if (!frmRadarMap)
         return;
@@ -629,7 +642,8 @@ void TfrmMain::oglGameWindowMouseEnter() {
         oglGameWindow->setFocus();
     if (TOverlayStandIn* overlay = FMapView ? FMapView->OverlayUI() : nullptr)
         overlay->Visible = true;
-    // The filter window hides here once it exists.
+    if (FFilterSwitch)
+        FFilterSwitch->MapViewMouseEnter();
     oglGameWindow->repaint();
 }
 

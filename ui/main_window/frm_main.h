@@ -43,6 +43,8 @@ class TScreenBuffer;
 struct TScreenEntry;
 class TTileBrowser;
 class TfrmAbout;
+class TfrmFilter;
+class TFilterWindowSwitch;
 class TfrmRadarMap;
 class TLocationsPage;
 class TWorldItem;
@@ -169,6 +171,10 @@ public:
     // is forgotten by itself when it is freed.
     void SetRadarMap(TfrmRadarMap* ARadarMap);
     void SetAboutBox(TfrmAbout* AAboutBox);
+    // The filter window is made after the main window and freed before it; acFilter, tbFilter, the
+    // tile list and the map view show and hide it.
+    void SetFilterWindow(TfrmFilter* AFilter);
+    TfrmFilter* FilterWindow() const;
     void tbRadarMapClick();
     void mnuAboutClick();
     void mnuDisconnectClick();
@@ -306,6 +312,8 @@ private:
     TToolWindows FToolWindows;
     // After the sets it reads, so that it goes first.
     std::unique_ptr<TTileBrowser> FTileBrowser;
+    // Watches the tile list, so it goes before the browser.
+    std::unique_ptr<TFilterWindowSwitch> FFilterSwitch;
 
     std::unique_ptr<TClientMessages> FClientMessages;
     // Last, so that it goes first: no packet reaches a window that is half freed.

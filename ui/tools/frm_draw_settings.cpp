@@ -1,11 +1,14 @@
 #include "ui/tools/frm_draw_settings.h"
 
+#include "ui/tools/frm_hue_settings.h"
 #include "ui/tools/option_controls.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QListWidget>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -56,8 +59,14 @@ TfrmDrawSettings::TfrmDrawSettings(TToolWindowHooks AHooks, QWidget* AOwner)
     connect(rbRandom, &QRadioButton::toggled, this, [this] { rbRandomChange(); });
 }
 
-void TfrmDrawSettings::SetHueWindow(TfrmToolWindow* AWindow) {
+void TfrmDrawSettings::SetHueWindow(TfrmHueSettings* AWindow) {
     FHueWindow = AWindow;
+    // The colour box follows the selected hue, however it was chosen.
+    disconnect(FHueSelection);
+    if (AWindow)
+        FHueSelection =
+            connect(AWindow->lbHue, &QListWidget::currentRowChanged, pbHue, [this] { pbHue->update(); });
+    pbHue->update();
 }
 
 bool TfrmDrawSettings::CursorOutside() const {
@@ -70,7 +79,10 @@ bool TfrmDrawSettings::eventFilter(QObject* AWatched, QEvent* AEvent) {
         if (mouse->button() == Qt::LeftButton && pbHue->rect().contains(mouse->position().toPoint()))
             pbHueClick();
     }
-    // The colour box draws the selected hue once the hue window can paint its swatch.
+    if (AWatched == pbHue && AEvent->type() == QEvent::Paint && FHueWindow) {
+        pbHuePaint();
+        return true;
+    }
     return TfrmToolWindow::eventFilter(AWatched, AEvent);
 }
 
@@ -88,6 +100,15 @@ void TfrmDrawSettings::pbHueClick() {
     FHueClose = connect(FHueWindow, &TfrmToolWindow::closed, this, [this] { OnHueSettingsClose(); });
     FHueWindow->show();
     FCanClose = false;
+}
+
+void TfrmDrawSettings::pbHuePaint() {
+    QPainter painter(pbHue);
+    painter.setBrush(pbHue->palette().window());
+    painter.setPen(pbHue->palette().color(QPalette::WindowText));
+    const int hue = FHueWindow->SelectedHue();
+    TfrmHueSettings::PaintHueSwatch(FHueWindow->HueOf(hue), painter, pbHue->rect(),
+                                    FHueWindow->EntryText(hue));
 }
 
 void TfrmDrawSettings::OnHueSettingsClose() {

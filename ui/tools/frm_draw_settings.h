@@ -9,6 +9,7 @@ class QCheckBox;
 class QGroupBox;
 class QRadioButton;
 class QSpinBox;
+class TfrmHueSettings;
 
 // The draw tool's options ("Опции рисования"): the tile source, a fixed altitude, a random
 // height and the colour box that opens the hue window. Read by the draw tool's preview.
@@ -19,7 +20,7 @@ public:
     explicit TfrmDrawSettings(TToolWindowHooks AHooks = {}, QWidget* AOwner = nullptr);
 
     // The hue window that the colour box opens; none until it exists.
-    void SetHueWindow(TfrmToolWindow* AWindow);
+    void SetHueWindow(TfrmHueSettings* AWindow);
     // False while the hue window opened from the colour box is up.
     bool CanClose() const { return FCanClose; }
 
@@ -41,9 +42,11 @@ private:
     void rbRandomChange();
     void pbHueClick();
     void OnHueSettingsClose();
+    void pbHuePaint();
 
     TToolWindowHooks FHooks;
-    QPointer<TfrmToolWindow> FHueWindow;
+    QPointer<TfrmHueSettings> FHueWindow;
+    QMetaObject::Connection FHueSelection;
     QMetaObject::Connection FHueClose;
     bool FCanClose = true;
 };

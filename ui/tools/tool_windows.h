@@ -5,6 +5,7 @@
 class TfrmBoundaries;
 class TfrmDrawSettings;
 class TfrmElevateSettings;
+class TfrmHueSettings;
 class TfrmLightlevel;
 class TfrmMoveSettings;
 class TfrmVirtualLayer;
@@ -18,4 +19,6 @@ struct TToolWindows {
     QPointer<TfrmBoundaries> frmBoundaries;
     QPointer<TfrmVirtualLayer> frmVirtualLayer;
     QPointer<TfrmLightlevel> frmLightlevel;
+    // Its selected hue is what the draw and hue tools give to statics.
+    QPointer<TfrmHueSettings> frmHueSettings{};
 };

@@ -1,6 +1,7 @@
 #include "ui/tools/frm_boundaries.h"
 #include "ui/tools/frm_draw_settings.h"
 #include "ui/tools/frm_elevate_settings.h"
+#include "ui/tools/frm_hue_settings.h"
 #include "ui/tools/frm_lightlevel.h"
 #include "ui/tools/frm_move_settings.h"
 #include "ui/tools/frm_virtual_layer.h"
@@ -243,8 +244,7 @@ TEST_P(DrawOptionsHueTest, TheDrawOptionsStayWhileTheirHueWindowIsUp) {
     QTest::mouseClick(draw->pbHue, Qt::LeftButton);
     EXPECT_TRUE(draw->CanClose());
 
-    TfrmToolWindow hue;
-    hue.resize(100, 100);
+    TfrmHueSettings hue;
     draw->SetHueWindow(&hue);
     const QPoint inDrawOptions = draw->mapToGlobal(QPoint(5, 5));
     cursor.Position = inDrawOptions;
