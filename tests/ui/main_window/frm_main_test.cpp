@@ -274,7 +274,11 @@ TEST_F(MainWindowTest, TheLayoutStartsAsStored) {
     EXPECT_EQ(window->LightSourceTiles().Size(), uint64_t(landscape->MaxStaticID()) + 1);
     EXPECT_EQ(window->VLayerImage()->size(), QSize(44, 44));
     EXPECT_EQ(window->VLightSourceImage()->size(), QSize(24, 24));
-    EXPECT_EQ(window->GLFont()->FontInfo.size(), 27);
+    // The metrics: a space advance of 4 and one whole record.
+    EXPECT_EQ(window->GLFont()->SpaceWidth, 4);
+    EXPECT_EQ(window->GLFont()->FontInfo.size(), 1u);
+    EXPECT_EQ(window->GLFont()->FontImage.size(), QSize(16, 16));
+    EXPECT_EQ(window->OverlayUI()->Arrows[0]->RealWidth, 8);
     // The hint stored on a button outlives a change of its action.
     window->acDraw->setEnabled(false);
     EXPECT_EQ(window->tbDrawTile->toolTip(), QStringLiteral("Рисование тайлов"));
@@ -673,7 +677,11 @@ TEST_P(MainWindowBadResourceTest, AnUndecodablePictureFailsTheCreationAndLeavesN
     EXPECT_FALSE(landscape->OnNewBlock || landscape->OnMapChanged || landscape->OnChange);
 }
 
-const BadResourceRow kBadResources[] = {{"VirtualLayerTile", 2}, {"FontImage", 3}, {"LightSourceMarker", 5}};
+const BadResourceRow kBadResources[] = {{"CornerArrow", 0},
+                                        {"EdgeArrow", 1},
+                                        {"VirtualLayerTile", 2},
+                                        {"FontImage", 3},
+                                        {"LightSourceMarker", 5}};
 
 INSTANTIATE_TEST_SUITE_P(Rows, MainWindowBadResourceTest, ::testing::ValuesIn(kBadResources),
                          [](const auto& AInfo) { return std::string(AInfo.param.name); });
