@@ -5,8 +5,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <vector>
 #include <qopengl.h>
+#include <vector>
 
 class TTextureFactory;
 

@@ -36,7 +36,16 @@ void setLinearClamped(GLint AWrap) {
 
 TLightManager::TLightManager(TScreenPositionEvent AGetScreenPosition, TTextureFactory& AFactory,
                              TLightTileData ATiles)
-    : GetScreenPosition(std::move(AGetScreenPosition)), FFactory(AFactory), FTiles(std::move(ATiles)) {}
+    : GetScreenPosition(std::move(AGetScreenPosition)), FFactory(AFactory), FTiles(std::move(ATiles)) {
+    // One byte per tile id: the draw list is walked far more often than the records change, and
+    // the records themselves are large and scattered.
+    const TTileDataFlags light = TileDataFlagMask(TTileDataFlag::Lightsource);
+    FLightTiles.assign(size_t(kFirstStaticTile) + size_t(FTiles.StaticTiles.Count()), 0);
+    for (size_t tile = 0; tile < FTiles.LandTiles.size() && tile < size_t(kFirstStaticTile); ++tile)
+        FLightTiles[tile] = (FTiles.LandTiles[tile].Flags & light) != 0;
+    for (int32_t number = 0; number < FTiles.StaticTiles.Count(); ++number)
+        FLightTiles[size_t(kFirstStaticTile + number)] = (FTiles.StaticTiles.Get(number).Flags & light) != 0;
+}
 
 TLightManager::~TLightManager() {
     // The lights give their references back before the cache lets the materials go.
@@ -67,13 +76,9 @@ int32_t TLightManager::LightIDOf(const TWorldItem& AItem) const {
 }
 
 bool TLightManager::IsLightSource(const TWorldItem& AItem) const {
+    // Ids beyond the tables have no flags.
     const int32_t tile = tileNumberOf(AItem);
-    TTileDataFlags flags = 0;
-    if (tile >= kFirstStaticTile)
-        flags = FTiles.StaticTiles.Get(tile - kFirstStaticTile).Flags;
-    else if (tile >= 0 && size_t(tile) < FTiles.LandTiles.size())
-        flags = FTiles.LandTiles[size_t(tile)].Flags;
-    return (flags & TileDataFlagMask(TTileDataFlag::Lightsource)) != 0;
+    return tile >= 0 && size_t(tile) < FLightTiles.size() && FLightTiles[size_t(tile)] != 0;
 }
 
 void TLightManager::UpdateLightSources(int32_t ALeft, int32_t AWidth, int32_t ATop, int32_t AHeight,

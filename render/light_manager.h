@@ -12,9 +12,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <qopengl.h>
 #include <span>
 #include <vector>
-#include <qopengl.h>
 
 class TFramebufferExtension;
 class TScreenBuffer;
@@ -98,5 +98,7 @@ private:
 
     TTextureFactory& FFactory;
     TLightTileData FTiles;
+    // Whether a tile id (terrain, or $4000 + static number) has the Lightsource flag.
+    std::vector<uint8_t> FLightTiles;
     std::unique_ptr<TFramebufferExtension> FFramebuffers;
 };

@@ -3,9 +3,8 @@
 #include "render/gl_text.h"
 
 #include "render_fakes.h"
+#include "support/program_resource_writer.h"
 
-#include <QtEndian>
-#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 #include <utility>
@@ -13,48 +12,19 @@
 
 namespace {
 
-template <class T> void append(QByteArray& ABytes, T AValue) {
-    char bytes[sizeof AValue];
-    qToLittleEndian(AValue, bytes);
-    ABytes.append(bytes, sizeof AValue);
-}
-
-void appendFloat(QByteArray& ABytes, float AValue) {
-    uint32_t bits = 0;
-    std::memcpy(&bits, &AValue, sizeof bits);
-    append(ABytes, bits);
-}
-
-// The metrics resource: the space advance, then one 25-byte record per glyph.
-QByteArray metrics(uint16_t ASpace, const std::vector<TFontInfo>& AGlyphs) {
-    QByteArray bytes;
-    append(bytes, ASpace);
-    for (const TFontInfo& glyph : AGlyphs) {
-        bytes.append(char(glyph.Character));
-        append(bytes, glyph.LeftOffset);
-        append(bytes, glyph.Advance);
-        append(bytes, glyph.Width);
-        append(bytes, glyph.Height);
-        appendFloat(bytes, glyph.X1);
-        appendFloat(bytes, glyph.Y1);
-        appendFloat(bytes, glyph.X2);
-        appendFloat(bytes, glyph.Y2);
-    }
-    return bytes;
-}
-
 // '-' moves back one pixel first; '2' has a second record that must never be used.
-const std::vector<TFontInfo> kGlyphs = {
-    {'-', -1, 5, 4, 2, 0.25f, 0.5f, 0.75f, 1.0f},
-    {'1', 1, 6, 5, 9, 0, 0, 0.5f, 0.5f},
-    {'2', 0, 7, 6, 10, 0.5f, 0, 1, 0.5f},
-    {'2', 9, 9, 9, 20, 0, 0, 1, 1},
+using ProgramResources::FontMetrics;
+using ProgramResources::Glyph;
+
+const std::vector<Glyph> kGlyphs = {
+    {'-', -1, 5, 4, 2, 0.25f, 0.5f, 0.75f, 1.0f}, {'1', 1, 6, 5, 9, 0, 0, 0.5f, 0.5f},
+    {'2', 0, 7, 6, 10, 0.5f, 0, 1, 0.5f},         {'2', 9, 9, 9, 20, 0, 0, 1, 1},
     {'A', 0, 8, 8, 11, 0, 0.5f, 0.5f, 1},
 };
 
 class GLFontTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(font.LoadFontInfo(metrics(3, kGlyphs))); }
+    void SetUp() override { ASSERT_TRUE(font.LoadFontInfo(FontMetrics(3, kGlyphs))); }
 
     FakeTextureFactory factory;
     TGLFont font{factory};
@@ -81,7 +51,7 @@ TEST_F(GLFontTest, TheTableIsReadFieldByFieldAndTheFirstRecordOfACharacterCounts
 TEST(GLFontTable, ARemainderShorterThanARecordIsIgnoredAndMissingSpaceAdvanceFails) {
     FakeTextureFactory factory;
     TGLFont font(factory);
-    QByteArray bytes = metrics(7, {kGlyphs[0], kGlyphs[1]});
+    QByteArray bytes = FontMetrics(7, {kGlyphs[0], kGlyphs[1]});
     bytes.append(24, '\x55');
     ASSERT_TRUE(font.LoadFontInfo(bytes));
     EXPECT_EQ(font.SpaceWidth, 7);

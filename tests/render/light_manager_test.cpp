@@ -199,7 +199,8 @@ TEST_F(LightManagerTest, LightsOfOneIdShareOneCachedMaterialAndGiveTheirReferenc
 }
 
 TEST_F(LightManagerTest, TheLevelIsClampedAndInvalidatesTheOverlay) {
-    for (const auto& [level, kept] : std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {32, 32}, {33, 32}, {255, 32}}) {
+    for (const auto& [level, kept] :
+         std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {32, 32}, {33, 32}, {255, 32}}) {
         manager->OverlayValid = true;
         manager->SetLightLevel(uint8_t(level));
         EXPECT_EQ(manager->LightLevel, kept) << level;

@@ -12,9 +12,9 @@
 #include "world/static_item.h"
 
 #include "support/gl_test_context.h"
+#include "support/program_resource_writer.h"
 
 #include <QOpenGLFramebufferObject>
-#include <QtEndian>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
@@ -47,7 +47,8 @@ protected:
 
     // The frame set-up of the map view over a background of one colour.
     void Begin(QRgb ABackground) {
-        glClearColor(qRed(ABackground) / 255.0f, qGreen(ABackground) / 255.0f, qBlue(ABackground) / 255.0f, 1);
+        glClearColor(qRed(ABackground) / 255.0f, qGreen(ABackground) / 255.0f, qBlue(ABackground) / 255.0f,
+                     1);
         glClear(GL_COLOR_BUFFER_BIT);
         SetupGLState();
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
@@ -75,19 +76,7 @@ TEST_F(OverlayGLTest, AGlyphDrawsItsCoverageInTheCurrentColour) {
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
             picture.setPixel(x, y, qRgba(255, 255, 255, x < 4 ? 255 : 0));
-    QByteArray metrics(2, '\0');
-    metrics.append('#');
-    const auto append = [&metrics](auto AValue) {
-        char bytes[sizeof AValue];
-        qToLittleEndian(AValue, bytes);
-        metrics.append(bytes, sizeof AValue);
-    };
-    append(int16_t(2));
-    append(uint16_t(8));
-    append(uint16_t(8));
-    append(uint16_t(8));
-    for (const float coordinate : {0.0f, 0.0f, 1.0f, 1.0f})
-        append(qFromLittleEndian<uint32_t>(&coordinate));
+    const QByteArray metrics = ProgramResources::FontMetrics(0, {{'#', 2, 8, 8, 8, 0, 0, 1, 1}});
 
     TGLFont font(Factory);
     font.LoadImage(picture);
@@ -134,10 +123,9 @@ TEST_F(OverlayGLTest, TheActiveArrowIsInvertedWithoutItsTransparentTexelsAndHits
     const struct {
         int x, y;
         QRgb colour;
-    } kPixels[] = {{12, 12, qRgb(0, 0, 0)},        {40, 24, qRgb(0, 0, 0)},      {12, 30, background},
+    } kPixels[] = {{12, 12, qRgb(0, 0, 0)},       {40, 24, qRgb(0, 0, 0)},       {12, 30, background},
                    {40, 40, background},          {80, 12, qRgb(255, 255, 255)}, {60, 12, background},
-                   {80, 60, qRgb(255, 255, 255)}, {12, 60, qRgb(255, 255, 255)},
-                   {36, 60, background}};
+                   {80, 60, qRgb(255, 255, 255)}, {12, 60, qRgb(255, 255, 255)}, {36, 60, background}};
     for (const auto& pixel : kPixels)
         EXPECT_TRUE(near(frame.pixel(pixel.x, pixel.y), pixel.colour, 1))
             << pixel.x << ", " << pixel.y << ": " << std::hex << frame.pixel(pixel.x, pixel.y);

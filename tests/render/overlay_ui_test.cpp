@@ -42,7 +42,7 @@ TEST_P(OverlayTurnTest, EachArrowIsAQuarterTurnClockwiseFromTheOneTwoBefore) {
     EXPECT_TRUE(onlyHitAt(*overlay.Arrows[size_t(row.arrow)], row.x, row.y));
 }
 
-const TurnRow kTurns[] = {{0, 3, 1},  {2, 30, 3}, {4, 28, 30}, {6, 1, 28},
+const TurnRow kTurns[] = {{0, 3, 1},  {2, 30, 3},  {4, 28, 30}, {6, 1, 28},
                           {1, 16, 0}, {3, 31, 16}, {5, 15, 31}, {7, 0, 15}};
 
 INSTANTIATE_TEST_SUITE_P(Rows, OverlayTurnTest, ::testing::ValuesIn(kTurns),

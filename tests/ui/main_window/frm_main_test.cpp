@@ -11,6 +11,7 @@
 #include "support/file_bytes.h"
 #include "support/game_data_writer.h"
 #include "support/packet_bytes.h"
+#include "support/program_resource_writer.h"
 #include "ui/main_window/frm_about.h"
 #include "ui/map_view/game_window_view.h"
 #include "ui/map_view/map_view.h"
@@ -28,7 +29,6 @@
 #include "world/landscape_game_data.h"
 
 #include <QAction>
-#include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -55,9 +55,6 @@
 
 namespace {
 
-using SyntheticGameData::AppendI32;
-using SyntheticGameData::AppendU32;
-
 constexpr uint16_t kMapBlocks = 16;
 constexpr int kMapCells = kMapBlocks * 8;
 
@@ -69,27 +66,7 @@ QByteArray bytesOf(TPacket& APacket) {
 QByteArray png(int ASide) {
     QImage image(ASide, ASide, QImage::Format_ARGB32);
     image.fill(0xFF336699u);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-// The program's resource file: a count, the offsets, then each resource as size and bytes.
-QByteArray resourceFile(const std::vector<QByteArray>& AResources) {
-    QByteArray bytes;
-    AppendI32(bytes, int32_t(AResources.size()));
-    uint32_t offset = uint32_t(4 + 4 * AResources.size());
-    for (const QByteArray& resource : AResources) {
-        AppendU32(bytes, offset);
-        offset += uint32_t(4 + resource.size());
-    }
-    for (const QByteArray& resource : AResources) {
-        AppendU32(bytes, uint32_t(resource.size()));
-        bytes += resource;
-    }
-    return bytes;
+    return ProgramResources::Png(image);
 }
 
 std::vector<QByteArray> goodResources() {
@@ -125,7 +102,7 @@ protected:
     void WriteResources(const std::vector<QByteArray>& AResources) {
         programResources.reset();
         const QString path = appDir.filePath(QStringLiteral("vellmar.dat"));
-        WriteFileBytes(path, resourceFile(AResources));
+        WriteFileBytes(path, ProgramResources::ResourceFile(AResources));
         programResources = std::make_unique<TResourceManager>(path);
     }
 
