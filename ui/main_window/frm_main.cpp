@@ -173,7 +173,7 @@ void TfrmMain::FormCreate(const TfrmMainContext& AContext) {
     edX->setMaximum(FLandscape->CellWidth());
     edY->setMaximum(FLandscape->CellHeight());
 
-    FMapView->CreateOverlayAndLights();
+    FMapView->CreateOverlayAndLights(FResources);
 
     ApplyAccessLevel();
 
@@ -434,15 +434,15 @@ TScreenBuffer* TfrmMain::ScreenBuffer() const {
     return FMapView->ScreenBuffer();
 }
 
-const TLightManagerStandIn* TfrmMain::LightManager() const {
+const TLightManager* TfrmMain::LightManager() const {
     return FMapView->LightManager();
 }
 
-const TOverlayStandIn* TfrmMain::OverlayUI() const {
+const TOverlayUI* TfrmMain::OverlayUI() const {
     return FMapView->OverlayUI();
 }
 
-const TMapFontStandIn* TfrmMain::GLFont() const {
+const TGLFont* TfrmMain::GLFont() const {
     return FMapView->GLFont();
 }
 
@@ -503,7 +503,7 @@ void TfrmMain::OnClientHandlingPacket(TEnhancedMemoryStream& ABuffer) {
 }
 
 void TfrmMain::tbLightlevelChange() {
-    TLightManagerStandIn* lightManager = FMapView ? FMapView->LightManager() : nullptr;
+    TLightManager* lightManager = FMapView ? FMapView->LightManager() : nullptr;
     if (!lightManager || !FToolWindows.frmLightlevel)
         return;
     const bool wasUnlit = lightManager->LightLevel == 0;
@@ -611,7 +611,7 @@ void TfrmMain::StartMovementTimer() {
 }
 
 void TfrmMain::tmMovementTimer() {
-    const TOverlayStandIn* overlay = OverlayUI();
+    const TOverlayUI* overlay = OverlayUI();
     if (const auto step = ArrowScrollStep(overlay ? overlay->ActiveArrow : -1))
         ScrollView(step->DeltaX, step->DeltaY);
 }
@@ -640,7 +640,7 @@ void TfrmMain::oglGameWindowResize() {
 void TfrmMain::oglGameWindowMouseEnter() {
     if (isActiveWindow())
         oglGameWindow->setFocus();
-    if (TOverlayStandIn* overlay = FMapView ? FMapView->OverlayUI() : nullptr)
+    if (TOverlayUI* overlay = FMapView ? FMapView->OverlayUI() : nullptr)
         overlay->Visible = true;
     if (FFilterSwitch)
         FFilterSwitch->MapViewMouseEnter();
@@ -651,7 +651,7 @@ void TfrmMain::oglGameWindowMouseLeave() {
     // While the confirmation or the modal move window is up, the preview under the pointer stays;
     // those windows come with the edit commits.
     SetHoverTile(nullptr);
-    if (TOverlayStandIn* overlay = FMapView ? FMapView->OverlayUI() : nullptr)
+    if (TOverlayUI* overlay = FMapView ? FMapView->OverlayUI() : nullptr)
         overlay->Visible = false;
     oglGameWindow->repaint();
 }

@@ -6,7 +6,6 @@
 #include "platform/prop_storage.h"
 #include "render/draw_list_pipeline.h"
 #include "render/map_view_geometry.h"
-#include "render/render_stand_ins.h"
 #include "ui/main_window/frm_main_components.h"
 #include "ui/tools/tool_window_hooks.h"
 #include "ui/tools/tool_windows.h"
@@ -30,6 +29,9 @@ class QEvent;
 class QKeyEvent;
 class QShowEvent;
 class TEnhancedMemoryStream;
+class TGLFont;
+class TLightManager;
+class TOverlayUI;
 class TClientMessages;
 class TGameResourceManager;
 class TIdleRepaintLoop;
@@ -194,9 +196,9 @@ public:
     TPropStorage& PropStorage() { return *XMLPropStorage1; }
     TLandTextureManager* TextureManager() const;
     TScreenBuffer* ScreenBuffer() const;
-    const TLightManagerStandIn* LightManager() const;
-    const TOverlayStandIn* OverlayUI() const;
-    const TMapFontStandIn* GLFont() const;
+    const TLightManager* LightManager() const;
+    const TOverlayUI* OverlayUI() const;
+    const TGLFont* GLFont() const;
     const QImage* VLayerImage() const;
     const QImage* VLightSourceImage() const;
     const TBitSet& LightSourceTiles() const { return FLightSourceTiles; }

@@ -2,8 +2,11 @@
 
 #include "gamedata/data_file_error.h"
 #include "gamedata/game_resource_manager.h"
+#include "gamedata/light_provider.h"
 #include "gamedata/resource_manager.h"
+#include "gamedata/tiledata_provider.h"
 #include "render/draw_list_rebuild.h"
+#include "render/gl_text.h"
 #include "render/gl_texture.h"
 #include "render/land_texture_manager.h"
 #include "render/map_gl_state.h"
@@ -24,6 +27,8 @@
 
 namespace {
 
+constexpr int32_t kCornerArrowResource = 0;
+constexpr int32_t kEdgeArrowResource = 1;
 constexpr int32_t kVLayerResource = 2;
 constexpr int32_t kFontImageResource = 3;
 constexpr int32_t kFontInfoResource = 4;
@@ -77,7 +82,7 @@ void release(TMaterial*& AMaterial) {
 
 TMapView::TMapView(TGameWindowView& AWidget, TLandscape& ALandscape, TGameResourceManager* AGameResources,
                    TMapViewHooks AHooks)
-    : FWidget(AWidget), FLandscape(ALandscape), FHooks(std::move(AHooks)) {
+    : FWidget(AWidget), FLandscape(ALandscape), FGameResources(AGameResources), FHooks(std::move(AHooks)) {
     defaultTo(FHooks.Switches, [] { return TMapViewSwitches{}; });
     defaultTo(FHooks.Centre, [] { return QPoint(); });
     defaultTo(FHooks.RequestRepaint, [] {});
@@ -105,7 +110,10 @@ TMapView::TMapView(TGameWindowView& AWidget, TLandscape& ALandscape, TGameResour
     else
         FMaterialSource = std::make_unique<TNoMaterials>();
     FEntryPreparation = std::make_unique<TScreenEntryPreparation>(FLandscape, *FMaterialSource);
-    // Labels need the bitmap font; while it is a stand-in, entries get none.
+    // The font comes with the program's pictures; until then entries get no label.
+    FEntryPreparation->MakeLabel = [this](const QByteArray& AText) -> std::unique_ptr<TGLText> {
+        return FGLFont ? std::make_unique<TGLText>(*FGLFont, AText) : nullptr;
+    };
     FVirtualTiles = std::make_unique<TWorldItemList>(true);
 }
 
@@ -136,20 +144,38 @@ TMapView::~TMapView() {
     }
 }
 
-void TMapView::CreateOverlayAndLights() {
-    FOverlayUI = std::make_unique<TOverlayStandIn>();
-    FLightManager = std::make_unique<TLightManagerStandIn>(
+void TMapView::CreateOverlayAndLights(TResourceManager* AResources) {
+    const QImage corner = AResources ? decodeResource(*AResources, kCornerArrowResource) : QImage();
+    const QImage edge = AResources ? decodeResource(*AResources, kEdgeArrowResource) : QImage();
+    FOverlayUI = std::make_unique<TOverlayUI>(FTextureFactory, corner, edge);
+
+    TLightTileData tiles;
+    tiles.StaticTiles = FLandscape.StaticTiles();
+    if (TGameResourceManager* resources = FGameResources) {
+        tiles.LandTiles = resources->Tiledata().LandTiles();
+        tiles.LightShape = [resources](int32_t ALightID) -> std::optional<QImage> {
+            TLightProvider& lights = resources->Lights();
+            if (!lights.Exists(ALightID))
+                return std::nullopt;
+            return lights.GetLight(ALightID)->Graphic;
+        };
+    }
+    FLightManager = std::make_unique<TLightManager>(
         [this](uint16_t AX, uint16_t AY, int32_t& AScreenX, int32_t& AScreenY) {
             MapToScreen(AX, AY, AScreenX, AScreenY);
-        });
+        },
+        FTextureFactory, std::move(tiles));
 }
 
 void TMapView::LoadImages(TResourceManager& AResources) {
     FVLayerImage = std::make_unique<QImage>(decodeResource(AResources, kVLayerResource));
     FVLightSourceImage = std::make_unique<QImage>(decodeResource(AResources, kVLightSourceResource));
-    auto font = std::make_unique<TMapFontStandIn>();
-    font->FontImage = decodeResource(AResources, kFontImageResource);
-    font->FontInfo = resourceBytes(AResources, kFontInfoResource);
+    auto font = std::make_unique<TGLFont>(FTextureFactory);
+    font->LoadImage(decodeResource(AResources, kFontImageResource));
+    if (!font->LoadFontInfo(resourceBytes(AResources, kFontInfoResource)))
+        throw EDataFileError(
+            resourceFileName(AResources), EDataFileError::kNoOffset,
+            QStringLiteral("program resource %1 is too short for font metrics").arg(kFontInfoResource));
     FGLFont = std::move(font);
 }
 
@@ -314,6 +340,14 @@ void TMapView::RenderMap() {
     // The projection is in logical pixels, as the range and the mouse are.
     input.ViewWidth = FWidget.width();
     input.ViewHeight = FWidget.height();
+    input.RenderLabel = [](const TGLText& AText, const TScreenRect& ARect) { AText.Render(ARect); };
+    if (FLightManager)
+        input.DrawLightOverlay = [this] {
+            FLightManager->Draw({0, 0, FWidget.width(), FWidget.height()},
+                                {FWidget.defaultFramebufferObject(), FWidget.devicePixelRatioF()});
+        };
+    if (FOverlayUI)
+        input.DrawArrows = [this] { FOverlayUI->Draw(FWidget.width(), FWidget.height()); };
     ::RenderMap(input);
 }
 

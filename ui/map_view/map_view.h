@@ -2,10 +2,12 @@
 
 #include "render/draw_list_pipeline.h"
 #include "render/elapsed_tick_clock.h"
+#include "render/gl_font.h"
 #include "render/gl_texture_factory.h"
 #include "render/landscape_events.h"
+#include "render/light_manager.h"
 #include "render/map_view_geometry.h"
-#include "render/render_stand_ins.h"
+#include "render/overlay_ui.h"
 #include "render/screen_entry_preparation.h"
 
 #include <QImage>
@@ -77,10 +79,12 @@ public:
     TMapView(const TMapView&) = delete;
     TMapView& operator=(const TMapView&) = delete;
 
-    // The overlay arrows and the light manager, which places lights through MapToScreen.
-    void CreateOverlayAndLights();
+    // The overlay arrows (program resources 0 and 1; without resources they draw nothing) and the
+    // light manager, which places lights through MapToScreen. Raises when a picture cannot be
+    // decoded.
+    void CreateOverlayAndLights(TResourceManager* AResources);
     // The virtual-layer tile (program resource 2), the light-source marker (5) and the font (3, 4).
-    // Raises when a picture cannot be decoded.
+    // Raises when a picture cannot be decoded or the metrics are cut short.
     void LoadImages(TResourceManager& AResources);
     // Static numbers drawn as light-source markers; the set outlives the map view.
     void SetLightSourceTiles(const TBitSet* ATiles) { FLightSourceTiles = ATiles; }
@@ -105,9 +109,9 @@ public:
 
     TLandTextureManager* TextureManager() const { return FTextureManager.get(); }
     TScreenBuffer* ScreenBuffer() const { return FScreenBuffer.get(); }
-    TLightManagerStandIn* LightManager() const { return FLightManager.get(); }
-    TOverlayStandIn* OverlayUI() const { return FOverlayUI.get(); }
-    const TMapFontStandIn* GLFont() const { return FGLFont.get(); }
+    TLightManager* LightManager() const { return FLightManager.get(); }
+    TOverlayUI* OverlayUI() const { return FOverlayUI.get(); }
+    const TGLFont* GLFont() const { return FGLFont.get(); }
     const QImage* VLayerImage() const { return FVLayerImage.get(); }
     const QImage* VLightSourceImage() const { return FVLightSourceImage.get(); }
 
@@ -139,6 +143,7 @@ private:
 
     TGameWindowView& FWidget;
     TLandscape& FLandscape;
+    TGameResourceManager* FGameResources;
     TMapViewHooks FHooks;
     const TBitSet* FLightSourceTiles = nullptr;
     uint64_t FFramesPainted = 0;
@@ -153,9 +158,9 @@ private:
     TVisibleRange FVisibleRange;
     std::unique_ptr<TEntryMaterialSource> FMaterialSource;
     std::unique_ptr<TScreenEntryPreparation> FEntryPreparation;
-    std::unique_ptr<TOverlayStandIn> FOverlayUI;
-    std::unique_ptr<TLightManagerStandIn> FLightManager;
-    std::unique_ptr<TMapFontStandIn> FGLFont;
+    std::unique_ptr<TOverlayUI> FOverlayUI;
+    std::unique_ptr<TLightManager> FLightManager;
+    std::unique_ptr<TGLFont> FGLFont;
     std::unique_ptr<QImage> FVLayerImage;
     std::unique_ptr<QImage> FVLightSourceImage;
     TMaterial* FVLayerMaterial = nullptr;

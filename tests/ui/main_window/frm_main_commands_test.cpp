@@ -2,7 +2,7 @@
 // switches, the server commands and the access listeners.
 #include "ui/main_window/frm_main.h"
 
-#include "render/render_stand_ins.h"
+#include "render/overlay_ui.h"
 #include "support/packet_bytes.h"
 #include "ui/map_view/game_window_view.h"
 #include "ui/map_view/map_view.h"
@@ -59,7 +59,7 @@ protected:
         sent.clear();
     }
 
-    TOverlayStandIn& overlay() { return *const_cast<TOverlayStandIn*>(window->OverlayUI()); }
+    TOverlayUI& overlay() { return *const_cast<TOverlayUI*>(window->OverlayUI()); }
 
     QTemporaryDir dirs;
     StaticTiles tiles{64};

@@ -11,6 +11,7 @@
 #include "support/file_bytes.h"
 #include "support/game_data_writer.h"
 #include "support/packet_bytes.h"
+#include "support/program_resource_writer.h"
 #include "ui/main_window/frm_about.h"
 #include "ui/map_view/game_window_view.h"
 #include "ui/map_view/map_view.h"
@@ -28,7 +29,6 @@
 #include "world/landscape_game_data.h"
 
 #include <QAction>
-#include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -55,9 +55,6 @@
 
 namespace {
 
-using SyntheticGameData::AppendI32;
-using SyntheticGameData::AppendU32;
-
 constexpr uint16_t kMapBlocks = 16;
 constexpr int kMapCells = kMapBlocks * 8;
 
@@ -69,27 +66,7 @@ QByteArray bytesOf(TPacket& APacket) {
 QByteArray png(int ASide) {
     QImage image(ASide, ASide, QImage::Format_ARGB32);
     image.fill(0xFF336699u);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-// The program's resource file: a count, the offsets, then each resource as size and bytes.
-QByteArray resourceFile(const std::vector<QByteArray>& AResources) {
-    QByteArray bytes;
-    AppendI32(bytes, int32_t(AResources.size()));
-    uint32_t offset = uint32_t(4 + 4 * AResources.size());
-    for (const QByteArray& resource : AResources) {
-        AppendU32(bytes, offset);
-        offset += uint32_t(4 + resource.size());
-    }
-    for (const QByteArray& resource : AResources) {
-        AppendU32(bytes, uint32_t(resource.size()));
-        bytes += resource;
-    }
-    return bytes;
+    return ProgramResources::Png(image);
 }
 
 std::vector<QByteArray> goodResources() {
@@ -125,7 +102,7 @@ protected:
     void WriteResources(const std::vector<QByteArray>& AResources) {
         programResources.reset();
         const QString path = appDir.filePath(QStringLiteral("vellmar.dat"));
-        WriteFileBytes(path, resourceFile(AResources));
+        WriteFileBytes(path, ProgramResources::ResourceFile(AResources));
         programResources = std::make_unique<TResourceManager>(path);
     }
 
@@ -274,7 +251,11 @@ TEST_F(MainWindowTest, TheLayoutStartsAsStored) {
     EXPECT_EQ(window->LightSourceTiles().Size(), uint64_t(landscape->MaxStaticID()) + 1);
     EXPECT_EQ(window->VLayerImage()->size(), QSize(44, 44));
     EXPECT_EQ(window->VLightSourceImage()->size(), QSize(24, 24));
-    EXPECT_EQ(window->GLFont()->FontInfo.size(), 27);
+    // The metrics: a space advance of 4 and one whole record.
+    EXPECT_EQ(window->GLFont()->SpaceWidth, 4);
+    EXPECT_EQ(window->GLFont()->FontInfo.size(), 1u);
+    EXPECT_EQ(window->GLFont()->FontImage.size(), QSize(16, 16));
+    EXPECT_EQ(window->OverlayUI()->Arrows[0]->RealWidth, 8);
     // The hint stored on a button outlives a change of its action.
     window->acDraw->setEnabled(false);
     EXPECT_EQ(window->tbDrawTile->toolTip(), QStringLiteral("Рисование тайлов"));
@@ -673,7 +654,11 @@ TEST_P(MainWindowBadResourceTest, AnUndecodablePictureFailsTheCreationAndLeavesN
     EXPECT_FALSE(landscape->OnNewBlock || landscape->OnMapChanged || landscape->OnChange);
 }
 
-const BadResourceRow kBadResources[] = {{"VirtualLayerTile", 2}, {"FontImage", 3}, {"LightSourceMarker", 5}};
+const BadResourceRow kBadResources[] = {{"CornerArrow", 0},
+                                        {"EdgeArrow", 1},
+                                        {"VirtualLayerTile", 2},
+                                        {"FontImage", 3},
+                                        {"LightSourceMarker", 5}};
 
 INSTANTIATE_TEST_SUITE_P(Rows, MainWindowBadResourceTest, ::testing::ValuesIn(kBadResources),
                          [](const auto& AInfo) { return std::string(AInfo.param.name); });

@@ -1,0 +1,126 @@
+// The light overlay of the map view at 1920 x 1080: rebuilt with 200 lights of 128 x 128 on the
+// framebuffer path and in main memory (its upload included), glFinish before the clock stops; and
+// the collection of the light sources over the benchmark world's full-HD draw list, where one
+// static tile in eight is a light. Needs a display (xvfb-run); without one it reports an error.
+#include "bench_render_gl.h"
+
+#include "gamedata/tiledata_flags.h"
+#include "render/light_manager.h"
+#include "render/map_gl_state.h"
+
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace bench_world;
+
+constexpr int kLights = 200;
+constexpr int kLightSide = 128;
+
+QImage lightShape() {
+    QImage shape(kLightSide, kLightSide, QImage::Format_ARGB32);
+    for (int y = 0; y < kLightSide; ++y)
+        for (int x = 0; x < kLightSide; ++x) {
+            const int v = std::max(0, 31 - int(std::hypot(x - 64, y - 64) / 2));
+            shape.setPixel(x, y, qRgba(v * 8 % 256, v * 8 % 256, v * 8 % 256, v > 0 ? 255 : 0));
+        }
+    return shape;
+}
+
+// Every static tile number a light of one shape; the lights spread over the view and its edges.
+struct LitView {
+    std::vector<TStaticTiledata> Statics = std::vector<TStaticTiledata>(kLights);
+    std::vector<std::unique_ptr<TStaticItem>> Items;
+    TScreenBuffer Buffer;
+    TGLTextureFactory Factory;
+    std::unique_ptr<TLightManager> Manager;
+
+    LitView() {
+        for (TStaticTiledata& tile : Statics)
+            tile.Flags = TileDataFlagMask(TTileDataFlag::Lightsource);
+        const QImage shape = lightShape();
+        TLightTileData tiles;
+        tiles.StaticTiles = TStaticTileTable(Statics);
+        tiles.LightShape = [shape](int32_t) -> std::optional<QImage> { return shape; };
+        Manager = std::make_unique<TLightManager>(
+            [](uint16_t AX, uint16_t, int32_t& AScreenX, int32_t& AScreenY) {
+                AScreenX = int32_t(Mix(AX, 1, 3) % (kWidth + kLightSide)) - kLightSide / 2;
+                AScreenY = int32_t(Mix(AX, 2, 5) % (kHeight + kLightSide)) - kLightSide / 2;
+            },
+            Factory, std::move(tiles));
+        for (uint16_t i = 0; i < kLights; ++i) {
+            Items.push_back(std::make_unique<TStaticItem>());
+            Items.back()->SetX(i);
+            Buffer.Add(Items.back().get());
+        }
+        Manager->UpdateLightSources(0, kLights, 0, 1, Buffer);
+        Manager->SetLightLevel(20);
+    }
+    ~LitView() {
+        Manager.reset();
+        Buffer.Clear();
+        Factory.DeletePendingTextures();
+    }
+};
+
+void rebuildOverlay(benchmark::State& AState, bool AUseFBO) {
+    application();
+    FrameGL gl;
+    if (!gl.Ready) {
+        AState.SkipWithError("no GL context (run under xvfb-run)");
+        return;
+    }
+    LitView view;
+    view.Manager->InitGL();
+    if (AUseFBO && !view.Manager->UseFBO) {
+        AState.SkipWithError("no framebuffer objects");
+        return;
+    }
+    view.Manager->UseFBO = AUseFBO;
+    SetupGLState();
+    SetupViewport(kWidth, kHeight, 1.0);
+    const TLightFrameTarget target{gl.Target->handle(), 1.0};
+    for (auto _ : AState) {
+        view.Manager->OverlayValid = false;
+        view.Manager->Draw({0, 0, kWidth, kHeight}, target);
+        glFinish();
+    }
+    AState.counters["lights"] = double(view.Manager->LightSources.size());
+}
+
+void BM_LightOverlayFramebuffer(benchmark::State& AState) {
+    rebuildOverlay(AState, true);
+}
+
+void BM_LightOverlayInMemory(benchmark::State& AState) {
+    rebuildOverlay(AState, false);
+}
+
+void BM_UpdateLightSources(benchmark::State& AState) {
+    PreparedView view;
+    std::vector<TStaticTiledata> statics(kStaticTiles);
+    for (int32_t n = 0; n < kStaticTiles; n += 8)
+        statics[size_t(n)].Flags = TileDataFlagMask(TTileDataFlag::Lightsource);
+    TLightTileData tiles;
+    tiles.StaticTiles = TStaticTileTable(statics);
+    tiles.LightShape = [](int32_t) -> std::optional<QImage> { return QImage(32, 32, QImage::Format_ARGB32); };
+    const TMapViewGeometry geometry{kWidth, kHeight, kCells / 2, kCells / 2};
+    TLightManager manager([&geometry](uint16_t AX, uint16_t AY, int32_t& AScreenX,
+                                      int32_t& AScreenY) { geometry.MapToScreen(AX, AY, AScreenX, AScreenY); },
+                          view.Factory, std::move(tiles));
+    const TVisibleRange range = TVisibleRange::Of(geometry, kCells, kCells);
+    for (auto _ : AState)
+        manager.UpdateLightSources(geometry.CenterX + range.LowOffsetX, range.RangeX + 1,
+                                   geometry.CenterY + range.LowOffsetY, range.RangeY + 1, view.Buffer);
+    AState.counters["entries"] = double(view.Buffer.Count());
+    AState.counters["lights"] = double(manager.LightSources.size());
+}
+
+BENCHMARK(BM_LightOverlayFramebuffer)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.3)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_LightOverlayInMemory)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.3)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_UpdateLightSources)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+
+} // namespace
