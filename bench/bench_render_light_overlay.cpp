@@ -108,9 +108,11 @@ void BM_UpdateLightSources(benchmark::State& AState) {
     tiles.StaticTiles = TStaticTileTable(statics);
     tiles.LightShape = [](int32_t) -> std::optional<QImage> { return QImage(32, 32, QImage::Format_ARGB32); };
     const TMapViewGeometry geometry{kWidth, kHeight, kCells / 2, kCells / 2};
-    TLightManager manager([&geometry](uint16_t AX, uint16_t AY, int32_t& AScreenX,
-                                      int32_t& AScreenY) { geometry.MapToScreen(AX, AY, AScreenX, AScreenY); },
-                          view.Factory, std::move(tiles));
+    TLightManager manager(
+        [&geometry](uint16_t AX, uint16_t AY, int32_t& AScreenX, int32_t& AScreenY) {
+            geometry.MapToScreen(AX, AY, AScreenX, AScreenY);
+        },
+        view.Factory, std::move(tiles));
     const TVisibleRange range = TVisibleRange::Of(geometry, kCells, kCells);
     for (auto _ : AState)
         manager.UpdateLightSources(geometry.CenterX + range.LowOffsetX, range.RangeX + 1,
@@ -119,8 +121,16 @@ void BM_UpdateLightSources(benchmark::State& AState) {
     AState.counters["lights"] = double(manager.LightSources.size());
 }
 
-BENCHMARK(BM_LightOverlayFramebuffer)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.3)->Repetitions(5)->ReportAggregatesOnly();
-BENCHMARK(BM_LightOverlayInMemory)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.3)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_LightOverlayFramebuffer)
+    ->Unit(benchmark::kMillisecond)
+    ->MinWarmUpTime(0.3)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
+BENCHMARK(BM_LightOverlayInMemory)
+    ->Unit(benchmark::kMillisecond)
+    ->MinWarmUpTime(0.3)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
 BENCHMARK(BM_UpdateLightSources)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 
 } // namespace

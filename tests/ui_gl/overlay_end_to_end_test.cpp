@@ -18,8 +18,8 @@
 #include "support/file_bytes.h"
 #include "support/game_data_writer.h"
 #include "support/gl_test_context.h"
-#include "support/packet_bytes.h"
 #include "support/global_test_state.h"
+#include "support/packet_bytes.h"
 #include "support/program_resource_writer.h"
 #include "support/test_map_server.h"
 #include "support/window_front_end.h"
@@ -66,9 +66,12 @@ std::vector<QByteArray> knownResources() {
     std::vector<Glyph> glyphs;
     for (const char character : QByteArray("-0123456789A"))
         glyphs.push_back({uint8_t(character), 0, 7, 6, 8, 0, 0, 1, 1});
-    return {Png(solid(kArrow, kArrow, kWhite)),        Png(solid(kArrow, kArrow, kWhite)),
-            Png(solid(44, 44, qRgba(0, 0, 255, 128))), Png(solid(8, 8, kWhite)),
-            FontMetrics(4, glyphs),                    Png(solid(24, 24, kWhite))};
+    return {Png(solid(kArrow, kArrow, kWhite)),
+            Png(solid(kArrow, kArrow, kWhite)),
+            Png(solid(44, 44, qRgba(0, 0, 255, 128))),
+            Png(solid(8, 8, kWhite)),
+            FontMetrics(4, glyphs),
+            Png(solid(24, 24, kWhite))};
 }
 
 class OverlayEndToEnd : public ::testing::Test {
@@ -209,8 +212,7 @@ TEST_F(OverlayEndToEnd, TheLightLevelDarkensTheMapButNotTheArrows) {
     const QImage dark = frame();
     const QRgb was = lit.pixel(onMap);
     const QRgb expected = qRgb(qRed(was) / 2, qGreen(was) / 2, qBlue(was) / 2);
-    EXPECT_TRUE(near(dark.pixel(onMap), expected, 3))
-        << std::hex << dark.pixel(onMap) << " for " << expected;
+    EXPECT_TRUE(near(dark.pixel(onMap), expected, 3)) << std::hex << dark.pixel(onMap) << " for " << expected;
     EXPECT_TRUE(near(dark.pixel(onArrow), kWhite, 12)) << "drawn after the overlay";
 }
 
