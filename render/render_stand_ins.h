@@ -18,6 +18,13 @@ struct TMapFontStandIn {
 
 // The eight scroll arrows of the map view: whether they are shown and which one is under the mouse.
 struct TOverlayStandIn {
+    // The arrow at the view pixel (AX, AY), -1 for none: without arrows drawn, none is hit.
+    int32_t HitTest(int32_t AX, int32_t AY) const {
+        (void)AX;
+        (void)AY;
+        return -1;
+    }
+
     bool Visible = false;
     int32_t ActiveArrow = -1;
 };

@@ -252,6 +252,29 @@ void TMapView::PrepareScreenEntry(TScreenEntry& AEntry) {
     FEntryPreparation->PrepareScreenEntry(AEntry);
 }
 
+void TMapView::RefreshCell(TMapCell& ACell) {
+    if (RefreshCellEntries(*FScreenBuffer, ACell, EntryPreparer()))
+        ClearSorted();
+}
+
+TWorldItem* TMapView::ItemAt(const QPoint& APoint) {
+    QOpenGLContext* context = FWidget.context();
+    if (!context || !context->isValid())
+        return nullptr;
+    // Called from mouse and landscape events alike; inside a paint the context is current already.
+    const bool makeCurrent = QOpenGLContext::currentContext() != context;
+    if (makeCurrent)
+        FWidget.makeCurrent();
+    const PScreenEntry entry = FScreenBuffer->Find(APoint);
+    if (makeCurrent)
+        FWidget.doneCurrent();
+    return entry ? entry->Item : nullptr;
+}
+
+TMaterial* TMapView::StaticMaterial(const TStaticItem& AStatic, int32_t AHue) {
+    return FTextureManager ? FTextureManager->GetStaticMaterial(AStatic, AHue) : nullptr;
+}
+
 TPrepareEntry TMapView::EntryPreparer() {
     SyncEntryPreparation(FHooks.Switches());
     return [this](TScreenEntry& AEntry) { FEntryPreparation->PrepareScreenEntry(AEntry); };
@@ -328,8 +351,8 @@ void TMapView::OnNewBlock(TBlock*) {
 }
 
 void TMapView::OnMapChanged(TMapCell* AMapCell) {
-    if (AMapCell && RefreshCellEntries(*FScreenBuffer, *AMapCell, EntryPreparer()))
-        ClearSorted();
+    if (AMapCell)
+        RefreshCell(*AMapCell);
     FHooks.ResetHoverTile();
     MarkFilterStale();
 }
