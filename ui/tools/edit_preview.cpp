@@ -54,9 +54,8 @@ void TEditPreview::Refresh(TWorldItem* AHover, TWorldItem* AAnchor, TEditTool AT
                         if (!FGhostRect.Contains(x, y))
                             AddPreviewTile(x, y, *AAnchor, options);
             }
-            HighlightEntries(ATool, [&](const TWorldItem& AItem) {
-                return !draw && rect.Contains(AItem.X(), AItem.Y());
-            });
+            HighlightEntries(
+                ATool, [&](const TWorldItem& AItem) { return !draw && rect.Contains(AItem.X(), AItem.Y()); });
         } else {
             if (draw && !FGhostRect.Contains(AHover->X(), AHover->Y()))
                 AddPreviewTile(AHover->X(), AHover->Y(), *AHover, FHooks.DrawOptions());

@@ -33,8 +33,8 @@ protected:
     void SetUp() override {
         harness.tiles[5].Height = 5;
         harness.tiles[6].Height = 20;
-        harness.receiveBlocks(blockRecord(1, 1, flatCells(10),
-                                          {BlockStatic{5, 2, 2, 10, 0}, BlockStatic{7, 5, 4, 10, 0x21}}));
+        harness.receiveBlocks(
+            blockRecord(1, 1, flatCells(10), {BlockStatic{5, 2, 2, 10, 0}, BlockStatic{7, 5, 4, 10, 0x21}}));
         for (int32_t x = 8; x < 16; ++x)
             for (int32_t y = 8; y < 16; ++y)
                 prepared(buffer.Insert(cell(x, y)));
@@ -61,7 +61,9 @@ protected:
         return new TSimpleMaterial(factory, picture);
     }
     void prepared(PScreenEntry AEntry) { AEntry->Material = material(-1); }
-    TMapCell* cell(int32_t AX, int32_t AY) { return harness.landscape->GetMapCell(uint16_t(AX), uint16_t(AY)); }
+    TMapCell* cell(int32_t AX, int32_t AY) {
+        return harness.landscape->GetMapCell(uint16_t(AX), uint16_t(AY));
+    }
     std::vector<TStaticItem*> statics() {
         std::vector<TStaticItem*> items;
         for (const auto& [x, y] : {std::pair{10, 10}, std::pair{13, 12}})
@@ -221,10 +223,9 @@ TEST_P(EditPreviewAltitudeTest, GhostAltitudes) {
     preview->Refresh(cell(11, 11), anchor, TEditTool::Draw);
     if (row.tile >= 0x4000) {
         const std::string z = std::to_string(row.expectedZ);
-        EXPECT_EQ(ghostStatics(), (std::vector<std::string>{"10,10:9/" + z + "/68 state 2",
-                                                            "10,11:9/" + z + "/68 state 2",
-                                                            "11,10:9/" + z + "/68 state 2",
-                                                            "11,11:9/" + z + "/68 state 2"}));
+        EXPECT_EQ(ghostStatics(),
+                  (std::vector<std::string>{"10,10:9/" + z + "/68 state 2", "10,11:9/" + z + "/68 state 2",
+                                            "11,10:9/" + z + "/68 state 2", "11,11:9/" + z + "/68 state 2"}));
         for (TWorldItem* ghost : virtualTiles) {
             EXPECT_TRUE(ghost->CanBeEdited);
             EXPECT_EQ(ghost->PrioritySolver, TEditPreview::kGhostPrioritySolver);

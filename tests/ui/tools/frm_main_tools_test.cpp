@@ -90,12 +90,14 @@ struct SwitchRow {
     bool areaTip;
 };
 
-class MainWindowToolSwitchTest : public MainWindowToolsTest, public ::testing::WithParamInterface<SwitchRow> {};
+class MainWindowToolSwitchTest : public MainWindowToolsTest,
+                                 public ::testing::WithParamInterface<SwitchRow> {};
 
 const SwitchRow kSwitches[] = {
     {"DrawAction", "acDraw", "acDraw", "mnuDraw", TEditTool::Draw, Qt::PointingHandCursor, true},
     {"MoveItem", "mnuMove", "acMove", "mnuMove", TEditTool::Move, Qt::PointingHandCursor, true},
-    {"ElevateAction", "acElevate", "acElevate", "mnuElevate", TEditTool::Elevate, Qt::PointingHandCursor, true},
+    {"ElevateAction", "acElevate", "acElevate", "mnuElevate", TEditTool::Elevate, Qt::PointingHandCursor,
+     true},
     {"DeleteItem", "mnuDelete", "acDelete", "mnuDelete", TEditTool::Delete, Qt::PointingHandCursor, true},
     {"HueAction", "acHue", "acHue", "mnuSetHue", TEditTool::Hue, Qt::PointingHandCursor, true},
     {"SelectItem", "mnuSelect", "acSelect", "mnuSelect", TEditTool::Select, Qt::ArrowCursor, false},
@@ -165,11 +167,11 @@ TEST_F(MainWindowToolsTest, ASelectionListenerIsRegisteredOnceAndRemovedAgain) {
     window->AddSelectionListener({&first, &Picker::Picked});
     window->AddSelectionListener({&second, &Picker::Picked});
     window->AddSelectionListener({&first, &Picker::Picked});
-    ASSERT_EQ(window->SelectionListeners(),
-              (std::vector<TfrmMain::TSelectionListener>{{&first, &Picker::Picked}, {&second, &Picker::Picked}}));
+    ASSERT_EQ(window->SelectionListeners(), (std::vector<TfrmMain::TSelectionListener>{
+                                                {&first, &Picker::Picked}, {&second, &Picker::Picked}}));
     window->RemoveSelectionListener({&first, &Picker::Picked});
-    EXPECT_EQ(window->SelectionListeners(),
-              std::vector<TfrmMain::TSelectionListener>{TfrmMain::TSelectionListener(&second, &Picker::Picked)});
+    EXPECT_EQ(window->SelectionListeners(), std::vector<TfrmMain::TSelectionListener>{
+                                                TfrmMain::TSelectionListener(&second, &Picker::Picked)});
 }
 
 } // namespace
