@@ -107,8 +107,11 @@ protected:
         QStringList ghosts;
         for (TWorldItem* item : *main().MapView().VirtualTiles())
             if (dynamic_cast<TGhostTile*>(item))
-                ghosts << QStringLiteral("%1,%2:%3/%4").arg(item->X()).arg(item->Y()).arg(item->TileID()).arg(
-                              item->Z());
+                ghosts << QStringLiteral("%1,%2:%3/%4")
+                              .arg(item->X())
+                              .arg(item->Y())
+                              .arg(item->TileID())
+                              .arg(item->Z());
         return ghosts;
     }
 

@@ -262,12 +262,18 @@ TWorldItem* TMapView::ItemAt(const QPoint& APoint) {
     if (!context || !context->isValid())
         return nullptr;
     // Called from mouse and landscape events alike; inside a paint the context is current already.
-    const bool makeCurrent = QOpenGLContext::currentContext() != context;
-    if (makeCurrent)
+    // Another context that was current (the window's compositing) is made current again after.
+    QOpenGLContext* previous = QOpenGLContext::currentContext();
+    QSurface* previousSurface = previous ? previous->surface() : nullptr;
+    if (previous != context)
         FWidget.makeCurrent();
     const PScreenEntry entry = FScreenBuffer->Find(APoint);
-    if (makeCurrent)
-        FWidget.doneCurrent();
+    if (previous != context) {
+        if (previous && previousSurface)
+            previous->makeCurrent(previousSurface);
+        else
+            FWidget.doneCurrent();
+    }
     return entry ? entry->Item : nullptr;
 }
 
