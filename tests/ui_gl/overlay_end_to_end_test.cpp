@@ -177,19 +177,16 @@ TEST_F(OverlayEndToEnd, TheArrowUnderThePointerIsInvertedAndScrollsTheView) {
     window->SetViewPosition(kCentre - 8, kCentre + 8);
     // The right arrow sits 10 pixels from the right edge, in the middle of it.
     const QPoint onRight(kViewWidth - 10 - kArrow / 2, kViewHeight / 2);
+    // The arrow under the pointer is the active one, drawn inverted; a press on it starts the
+    // movement timer, which moves the view at once.
     hover(onRight);
-    EXPECT_TRUE(near(frame().pixel(onRight), kWhite, 12));
-
-    // What the mouse handlers do with the hit: the arrow becomes the active one and a press on it
-    // starts the movement timer.
-    TOverlayUI& overlay = *const_cast<TOverlayUI*>(window->OverlayUI());
-    overlay.ActiveArrow = overlay.HitTest(onRight.x(), onRight.y());
-    ASSERT_EQ(overlay.ActiveArrow, 3);
+    ASSERT_EQ(window->OverlayUI()->ActiveArrow, 3);
     EXPECT_TRUE(near(frame().pixel(onRight), qRgb(0, 0, 0), 12)) << "the active arrow is inverted";
-    window->StartMovementTimer();
+    QTest::mousePress(window->oglGameWindow, Qt::LeftButton, Qt::NoModifier, onRight);
     EXPECT_EQ(window->ViewX(), kCentre);
     EXPECT_EQ(window->ViewY(), kCentre);
     EXPECT_TRUE(waitFor([&] { return window->ViewX() == kCentre + 8; }));
+    QTest::mouseRelease(window->oglGameWindow, Qt::LeftButton, Qt::NoModifier, onRight);
     window->tmMovement->stop();
     // The server hears where the view went.
     EXPECT_TRUE(waitFor([&] {

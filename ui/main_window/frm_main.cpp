@@ -11,6 +11,7 @@
 #include "platform/without_throwing.h"
 #include "render/idle_repaint_loop.h"
 #include "render/land_texture_manager.h"
+#include "render/tile_id_list_model.h"
 #include "render/view_navigation.h"
 #include "ui/chat/client_messages.h"
 #include "ui/common/modal_dialogs.h"
@@ -26,8 +27,10 @@
 #include "ui/tiles/tile_browser.h"
 #include "ui/tiles/tile_list_view.h"
 #include "ui/tools/frm_boundaries.h"
+#include "ui/tools/frm_draw_settings.h"
 #include "ui/tools/frm_lightlevel.h"
 #include "ui/tools/frm_virtual_layer.h"
+#include "ui/tools/hover_anchor.h"
 #include "world/landscape.h"
 #include "world/tile_id_list_file.h"
 #include "world/tile_list_id.h"
@@ -75,14 +78,6 @@ uint32_t tickCount() {
     return uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
 
-// A tool window comes up where it is, or in front again when it is up already.
-void showToolWindow(QWidget* AWindow) {
-    if (!AWindow)
-        return;
-    AWindow->show();
-    AWindow->raise();
-}
-
 } // namespace
 
 TfrmMain::TfrmMain(const TfrmMainContext& AContext, QWidget* AParent)
@@ -103,6 +98,15 @@ TfrmMain::TfrmMain(const TfrmMainContext& AContext, QWidget* AParent)
     connect(acBoundaries, &QAction::triggered, this, [this] { acBoundariesExecute(); });
     connect(acVirtualLayer, &QAction::triggered, this, [this] { acVirtualLayerExecute(); });
     connect(acLightlevel, &QAction::triggered, this, [this] { acLightlevelExecute(); });
+    // Triggered, not toggled: ActivateSelectTool checks acSelect without running its handler.
+    connect(acSelect, &QAction::triggered, this, [this] { acSelectExecute(); });
+    connect(acDraw, &QAction::triggered, this, [this] { acDrawExecute(); });
+    connect(acMove, &QAction::triggered, this, [this] { acMoveExecute(); });
+    connect(acElevate, &QAction::triggered, this, [this] { acElevateExecute(); });
+    connect(acDelete, &QAction::triggered, this, [this] { acDeleteExecute(); });
+    connect(acHue, &QAction::triggered, this, [this] { acHueExecute(); });
+    connect(pmTools, &QMenu::aboutToShow, this, [this] { FMapMenuOpen = true; });
+    connect(pmTools, &QMenu::aboutToHide, this, [this] { FMapMenuOpen = false; });
     connect(tbRadarMap, &QToolButton::clicked, this, [this] { tbRadarMapClick(); });
     connect(mnuAbout, &QAction::triggered, this, [this] { mnuAboutClick(); });
     FLocations =
@@ -127,6 +131,10 @@ TfrmMain::TfrmMain(const TfrmMainContext& AContext, QWidget* AParent)
     oglGameWindow->OnKeyDown = [this](QKeyEvent* AEvent) { oglGameWindowKeyDown(AEvent); };
     oglGameWindow->OnMouseEnter = [this] { oglGameWindowMouseEnter(); };
     oglGameWindow->OnMouseLeave = [this] { oglGameWindowMouseLeave(); };
+    oglGameWindow->OnMouseDown = [this](QMouseEvent* AEvent) { oglGameWindowMouseDown(AEvent); };
+    oglGameWindow->OnMouseMove = [this](QMouseEvent* AEvent) { oglGameWindowMouseMove(AEvent); };
+    oglGameWindow->OnMouseUp = [this](QMouseEvent* AEvent) { oglGameWindowMouseUp(AEvent); };
+    oglGameWindow->OnMouseWheel = [this](QWheelEvent* AEvent) { oglGameWindowMouseWheel(AEvent); };
 
     FormCreate(AContext);
 }
@@ -161,6 +169,7 @@ void TfrmMain::FormCreate(const TfrmMainContext& AContext) {
     hooks.ResetHoverTile = [this] { ResetHoverTile(); };
     hooks.RefreshHoverTile = [this] { RefreshHoverTile(); };
     FMapView = std::make_unique<TMapView>(*oglGameWindow, *FLandscape, FGameResources, std::move(hooks));
+    CreateEditPreview();
 
     // Every no-draw list found adds to the no-draw map.
     ForEachListFile(kNoDrawFile, [this](const QString& AFileName) { FLandscape->LoadNoDrawMap(AFileName); });
@@ -192,6 +201,11 @@ void TfrmMain::FormCreate(const TfrmMainContext& AContext) {
     FillTileList();
     FFilterSwitch = std::make_unique<TFilterWindowSwitch>(TFilterWindowSwitchContext{
         acFilter, tbFilter, FTileBrowser->vdtTiles, this, [this] { MarkFilterStale(); }});
+    // The draw tool takes the tile list's new selection.
+    connect(FTileBrowser.get(), &TTileBrowser::TileListClicked, this, [this] {
+        if (acDraw->isChecked())
+            ApplyToolState();
+    });
 
     FRandom.seed(AContext.RandomSeed ? *AContext.RandomSeed : tickCount());
 
@@ -235,6 +249,27 @@ void TfrmMain::FormCreate(const TfrmMainContext& AContext) {
     FSelectionListeners = std::make_unique<std::vector<TSelectionListener>>();
 
     FIdleLoop->Start();
+}
+
+void TfrmMain::CreateEditPreview() {
+    FHoverAnchor = std::make_unique<THoverAnchor>();
+    TEditPreviewHooks hooks;
+    hooks.PrepareEntry = [this](TScreenEntry& AEntry) { FMapView->PrepareScreenEntry(AEntry); };
+    hooks.RefreshCell = [this](TMapCell& ACell) { FMapView->RefreshCell(ACell); };
+    hooks.StaticMaterial = [this](const TStaticItem& AStatic, int32_t AHue) {
+        return FMapView->StaticMaterial(AStatic, AHue);
+    };
+    hooks.DrawOptions = [this] { return DrawOptionsOf(FToolWindows.frmDrawSettings); };
+    hooks.SelectedTile = [this]() -> std::optional<int32_t> {
+        const int row = FTileBrowser ? FTileBrowser->vdtTiles->FirstSelectedRow() : -1;
+        if (row < 0)
+            return std::nullopt;
+        return FTileBrowser->Model().IdAt(row);
+    };
+    hooks.RandomTiles = [this] { return FRandomTileList; };
+    hooks.SelectedHue = [this] { return SelectedHue(); };
+    FEditPreview = std::make_unique<TEditPreview>(*FLandscape, *FMapView->ScreenBuffer(),
+                                                  *FMapView->VirtualTiles(), FRandom, std::move(hooks));
 }
 
 template <class TRead> void TfrmMain::ForEachListFile(const QString& AFileName, TRead ARead) const {
@@ -286,14 +321,20 @@ void TfrmMain::LoadImages() {
 
 TfrmMain::~TfrmMain() {
     WithoutThrowing("freeing the main window", [this] { FormDestroy(); });
-    // Should a step above have failed, the map view still goes before the widget it draws into.
+    // Should a step above have failed, the map view still goes before the widget it draws into,
+    // and the tools' state, which refers to its items, before it.
+    FEditPreview.reset();
+    FHoverAnchor.reset();
     FMapView.reset();
 }
 
 void TfrmMain::FormDestroy() {
     FIdleLoop.reset();
+    // The anchor after the hover item: the preview stays while only the hover item is gone.
     SetHoverTile(nullptr);
     SetAnchorTile(nullptr);
+    FEditPreview.reset();
+    FHoverAnchor.reset();
     WithoutThrowing("WriteLocations", [this] { WriteLocations(); });
     WithoutThrowing("WriteRandomPresets", [this] { WriteRandomPresets(); });
     // The renderer's objects, the virtual tiles and the font, with the landscape's events.
@@ -533,15 +574,15 @@ TToolWindowHooks TfrmMain::ToolWindowHooks() {
 }
 
 void TfrmMain::acBoundariesExecute() {
-    showToolWindow(FToolWindows.frmBoundaries);
+    ShowToolWindow(FToolWindows.frmBoundaries);
 }
 
 void TfrmMain::acVirtualLayerExecute() {
-    showToolWindow(FToolWindows.frmVirtualLayer);
+    ShowToolWindow(FToolWindows.frmVirtualLayer);
 }
 
 void TfrmMain::acLightlevelExecute() {
-    showToolWindow(FToolWindows.frmLightlevel);
+    ShowToolWindow(FToolWindows.frmLightlevel);
 }
 
 void TfrmMain::btnGoToClick() {
@@ -638,6 +679,7 @@ void TfrmMain::oglGameWindowResize() {
 }
 
 void TfrmMain::oglGameWindowMouseEnter() {
+    FPointerInView = true;
     if (isActiveWindow())
         oglGameWindow->setFocus();
     if (TOverlayUI* overlay = FMapView ? FMapView->OverlayUI() : nullptr)
@@ -649,19 +691,17 @@ void TfrmMain::oglGameWindowMouseEnter() {
 
 void TfrmMain::oglGameWindowMouseLeave() {
     // While the confirmation or the modal move window is up, the preview under the pointer stays;
-    // those windows come with the edit commits.
-    SetHoverTile(nullptr);
+    // those windows come with the edit commits. A menu of the view opening sends this too.
+    FPointerInView = false;
+    if (!FMapMenuOpen)
+        SetHoverTile(nullptr);
     if (TOverlayUI* overlay = FMapView ? FMapView->OverlayUI() : nullptr)
         overlay->Visible = false;
     oglGameWindow->repaint();
 }
 
-// Parts of the window that come with their own modules (hover item and anchor, tile groups, random
-// presets, the left panel's auto-hide layout).
-void TfrmMain::SetHoverTile(TWorldItem*) {}
-void TfrmMain::ResetHoverTile() {}
-void TfrmMain::RefreshHoverTile() {}
-void TfrmMain::SetAnchorTile(TWorldItem*) {}
+// Parts of the window that come with their own modules (tile groups, random presets, the left
+// panel's auto-hide layout).
 void TfrmMain::LoadTileGroups() {}
 void TfrmMain::ReadRandomPresets() {}
 void TfrmMain::WriteRandomPresets() {}

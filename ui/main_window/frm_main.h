@@ -7,6 +7,7 @@
 #include "render/draw_list_pipeline.h"
 #include "render/map_view_geometry.h"
 #include "ui/main_window/frm_main_components.h"
+#include "ui/tools/edit_preview.h"
 #include "ui/tools/tool_window_hooks.h"
 #include "ui/tools/tool_windows.h"
 #include "world/bit_set.h"
@@ -27,6 +28,8 @@ class QCloseEvent;
 class QDomDocument;
 class QEvent;
 class QKeyEvent;
+class QMouseEvent;
+class QWheelEvent;
 class QShowEvent;
 class TEnhancedMemoryStream;
 class TGLFont;
@@ -43,6 +46,7 @@ class TPacketHandlerRegistration;
 class TResourceManager;
 class TScreenBuffer;
 struct TScreenEntry;
+class THoverAnchor;
 class TTileBrowser;
 class TfrmAbout;
 class TfrmFilter;
@@ -97,7 +101,9 @@ public:
     using TPacketList = std::vector<std::unique_ptr<TPacket>>;
     // A method of an object, told the new level; compared by object and method.
     using TAccessChangedListener = TBoundMethod<TAccessLevel>;
-    using TSelectionListener = std::function<void(TWorldItem* AItem)>;
+    // A method of an object, told the item picked with the select tool; compared by object and
+    // method.
+    using TSelectionListener = TBoundMethod<TWorldItem*>;
 
     static constexpr int kUndoListCount = 64;
     static constexpr uint8_t kClientPacketID = 0x0C;
@@ -186,6 +192,46 @@ public:
     void mnuFlushClick();
     void mnuShutdownClick();
 
+    // The tools: each handler checks its action (the group unchecks the others), shows the tool's
+    // option window and applies the tool's state.
+    TEditTool ActiveTool() const;
+    void acSelectExecute();
+    void acDrawExecute();
+    void acMoveExecute();
+    void acElevateExecute();
+    void acDeleteExecute();
+    void acHueExecute();
+    // The tip, the cursor and the highlights of the active tool; the preview of the previous tool
+    // goes first, so that no tool works on ghosts.
+    void ApplyToolState();
+    // Checks acSelect without running its handler and activates the window.
+    void ActivateSelectTool();
+    // Pickers told of the item the select tool picks; each is registered once.
+    void AddSelectionListener(const TSelectionListener& AListener);
+    void RemoveSelectionListener(const TSelectionListener& AListener);
+    const std::vector<TSelectionListener>& SelectionListeners() const { return *FSelectionListeners; }
+
+    // The hover item (under the mouse pointer) and the anchor (under the left press), with the
+    // edit preview between them (see THoverAnchor and TEditPreview).
+    TWorldItem* CurrentTile() const;
+    TWorldItem* SelectedTile() const;
+    void SetHoverTile(TWorldItem* AItem);
+    void SetAnchorTile(TWorldItem* AItem);
+    // The hover item at a point of the map view, in logical pixels; the overlay's arrows first.
+    void UpdateHoverTile(int32_t AX, int32_t AY);
+    // The same at the pointer, while it is inside the map view.
+    void RefreshHoverTile();
+    // After a map change: cleared, then found again under the pointer.
+    void ResetHoverTile();
+    // Only while there is a hover item.
+    void GetDragRect(TCellRect& ARect) const;
+    void RefreshPreview();
+    const TCellRect& GhostRect() const;
+    // The random list's ids until the random list exists; empty in the client.
+    std::vector<int32_t>& RandomTileList() { return FRandomTileList; }
+    // The hue selected in the hue window, until the hue window exists: none.
+    uint16_t SelectedHue() const { return 0; }
+
     // The scroll arrows: starting tmMovement moves the view by the active arrow's step at once,
     // then at every tick; the mouse handlers start and stop it.
     void StartMovementTimer();
@@ -244,13 +290,14 @@ private:
     void oglGameWindowMouseEnter();
     void oglGameWindowMouseLeave();
     void oglGameWindowKeyDown(QKeyEvent* AEvent);
+    void oglGameWindowMouseDown(QMouseEvent* AEvent);
+    void oglGameWindowMouseMove(QMouseEvent* AEvent);
+    // The commit of an edit and the wheel come with their own module.
+    void oglGameWindowMouseUp(QMouseEvent* AEvent);
+    void oglGameWindowMouseWheel(QWheelEvent* AEvent);
+    void CreateEditPreview();
 
     // Parts of the window that come with their own modules; each does nothing until then.
-    void SetHoverTile(TWorldItem* AItem);
-    // The hover item after a map change (the tools' module): found again under the mouse.
-    void ResetHoverTile();
-    void RefreshHoverTile();
-    void SetAnchorTile(TWorldItem* AItem);
     void ReadLightTiles(const QString& AFileName);
     void ReadUnusedTiles(const QString& AFileName);
     void LoadTileGroups();
@@ -316,6 +363,16 @@ private:
     std::unique_ptr<TTileBrowser> FTileBrowser;
     // Watches the tile list, so it goes before the browser.
     std::unique_ptr<TFilterWindowSwitch> FFilterSwitch;
+
+    // The tools' state, after the map view whose draw list the preview changes, so that both go
+    // before it.
+    std::unique_ptr<THoverAnchor> FHoverAnchor;
+    std::unique_ptr<TEditPreview> FEditPreview;
+    std::vector<int32_t> FRandomTileList;
+    // Between the map view's mouse enter and leave, and while its tools menu is open (whose
+    // leave event must not clear the hover item).
+    bool FPointerInView = false;
+    bool FMapMenuOpen = false;
 
     std::unique_ptr<TClientMessages> FClientMessages;
     // Last, so that it goes first: no packet reaches a window that is half freed.

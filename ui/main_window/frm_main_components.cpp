@@ -100,6 +100,7 @@ void TfrmMainComponents::CreateComponents(QMainWindow* AForm) {
     ActionList1->setObjectName(QStringLiteral("ActionList1"));
     CreateActions();
     CreateMenus(AForm);
+    CreateToolsMenu(AForm);
     CreateToolBar(AForm);
 
     auto* central = new QWidget(AForm);
@@ -176,6 +177,38 @@ void TfrmMainComponents::CreateActions() {
                                           QStringLiteral("Highlight (un)walkable surfaces"),
                                           QKeySequence(Qt::CTRL | Qt::Key_W)),
                                false);
+}
+
+void TfrmMainComponents::CreateToolsMenu(QMainWindow* AForm) {
+    pmTools = makeMenu(AForm, "pmTools");
+    auto* radio = new QActionGroup(pmTools);
+    radio->setExclusive(true);
+    // An item runs its action; a tool item shows whether its tool is the active one.
+    auto item = [this, radio](const char* AName, const QString& ACaption, QAction* AAction, bool ATool) {
+        QAction* entry = makeAction(pmTools, AName, ACaption);
+        pmTools->addAction(entry);
+        QObject::connect(entry, &QAction::triggered, AAction, [AAction] { AAction->trigger(); });
+        entry->setEnabled(AAction->isEnabled());
+        QObject::connect(AAction, &QAction::enabledChanged, entry, &QAction::setEnabled);
+        if (ATool) {
+            makeCheckable(entry, AAction->isChecked());
+            radio->addAction(entry);
+            QObject::connect(AAction, &QAction::toggled, entry, [entry](bool AOn) {
+                if (AOn)
+                    entry->setChecked(true);
+            });
+        }
+        return entry;
+    };
+    mnuSelect = item("mnuSelect", QStringLiteral("Выбор тайлов"), acSelect, true);
+    mnuDraw = item("mnuDraw", QStringLiteral("Рисование тайлов"), acDraw, true);
+    mnuMove = item("mnuMove", QStringLiteral("Перемещение статики"), acMove, true);
+    mnuElevate = item("mnuElevate", QStringLiteral("Изменение высоты"), acElevate, true);
+    mnuDelete = item("mnuDelete", QStringLiteral("Удаление"), acDelete, true);
+    mnuSetHue = item("mnuSetHue", QStringLiteral("Цвет статики"), acHue, true);
+    pmTools->addSeparator();
+    mnuBoundaries = item("mnuBoundaries", QStringLiteral("Границы видимости"), acBoundaries, false);
+    mnuVirtualLayer = item("mnuVirtualLayer", QStringLiteral("Виртуальный слой"), acVirtualLayer, false);
 }
 
 void TfrmMainComponents::CreateMenus(QMainWindow* AForm) {

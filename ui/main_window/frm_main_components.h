@@ -54,6 +54,17 @@ public:
     QAction* mnuShowLightSource;
     QMenu* pmClients;
     QAction* mnuGoToClient;
+    // The map view's right-click menu: the six tools as radio items, then two option windows;
+    // each item runs its action.
+    QMenu* pmTools;
+    QAction* mnuSelect;
+    QAction* mnuDraw;
+    QAction* mnuMove;
+    QAction* mnuElevate;
+    QAction* mnuDelete;
+    QAction* mnuSetHue;
+    QAction* mnuBoundaries;
+    QAction* mnuVirtualLayer;
 
     QObject* ActionList1;
     QActionGroup* FToolGroup;
@@ -131,6 +142,7 @@ protected:
 private:
     void CreateActions();
     void CreateMenus(QMainWindow* AForm);
+    void CreateToolsMenu(QMainWindow* AForm);
     void CreateToolBar(QMainWindow* AForm);
     void CreateLeftPages(QMainWindow* AForm);
     void CreateMapArea(QWidget* AParent);

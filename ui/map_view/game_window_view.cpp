@@ -3,7 +3,9 @@
 #include "platform/logger.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QSurfaceFormat>
+#include <QWheelEvent>
 #include <exception>
 
 namespace {
@@ -30,6 +32,8 @@ TGameWindowView::TGameWindowView(QWidget* AParent) : QOpenGLWidget(AParent) {
     setFormat(format);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
+    // The right button opens the tools menu itself.
+    setContextMenuPolicy(Qt::PreventContextMenu);
 }
 
 void TGameWindowView::initializeGL() {
@@ -63,4 +67,24 @@ void TGameWindowView::leaveEvent(QEvent* AEvent) {
     QOpenGLWidget::leaveEvent(AEvent);
     if (OnMouseLeave)
         guarded("oglGameWindow mouse leave", OnMouseLeave);
+}
+
+void TGameWindowView::mousePressEvent(QMouseEvent* AEvent) {
+    if (OnMouseDown)
+        guarded("oglGameWindow mouse down", [&] { OnMouseDown(AEvent); });
+}
+
+void TGameWindowView::mouseMoveEvent(QMouseEvent* AEvent) {
+    if (OnMouseMove)
+        guarded("oglGameWindow mouse move", [&] { OnMouseMove(AEvent); });
+}
+
+void TGameWindowView::mouseReleaseEvent(QMouseEvent* AEvent) {
+    if (OnMouseUp)
+        guarded("oglGameWindow mouse up", [&] { OnMouseUp(AEvent); });
+}
+
+void TGameWindowView::wheelEvent(QWheelEvent* AEvent) {
+    if (OnMouseWheel)
+        guarded("oglGameWindow mouse wheel", [&] { OnMouseWheel(AEvent); });
 }

@@ -4,6 +4,8 @@
 #include <functional>
 
 class QKeyEvent;
+class QMouseEvent;
+class QWheelEvent;
 
 // The map view control of the main window: an OpenGL widget with a compatibility-profile context
 // (the renderer uses the fixed-function pipeline). What it does in each GL callback is the main
@@ -20,6 +22,12 @@ public:
     std::function<void(QKeyEvent* AEvent)> OnKeyDown;
     std::function<void()> OnMouseEnter;
     std::function<void()> OnMouseLeave;
+    // Mouse buttons going down and up, the pointer moving (tracked without a button too) and the
+    // wheel; positions in logical pixels of the view.
+    std::function<void(QMouseEvent* AEvent)> OnMouseDown;
+    std::function<void(QMouseEvent* AEvent)> OnMouseMove;
+    std::function<void(QMouseEvent* AEvent)> OnMouseUp;
+    std::function<void(QWheelEvent* AEvent)> OnMouseWheel;
 
 protected:
     void initializeGL() override;
@@ -28,4 +36,8 @@ protected:
     void keyPressEvent(QKeyEvent* AEvent) override;
     void enterEvent(QEnterEvent* AEvent) override;
     void leaveEvent(QEvent* AEvent) override;
+    void mousePressEvent(QMouseEvent* AEvent) override;
+    void mouseMoveEvent(QMouseEvent* AEvent) override;
+    void mouseReleaseEvent(QMouseEvent* AEvent) override;
+    void wheelEvent(QWheelEvent* AEvent) override;
 };

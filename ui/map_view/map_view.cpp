@@ -278,6 +278,35 @@ void TMapView::PrepareScreenEntry(TScreenEntry& AEntry) {
     FEntryPreparation->PrepareScreenEntry(AEntry);
 }
 
+void TMapView::RefreshCell(TMapCell& ACell) {
+    if (RefreshCellEntries(*FScreenBuffer, ACell, EntryPreparer()))
+        ClearSorted();
+}
+
+TWorldItem* TMapView::ItemAt(const QPoint& APoint) {
+    QOpenGLContext* context = FWidget.context();
+    if (!context || !context->isValid())
+        return nullptr;
+    // Called from mouse and landscape events alike; inside a paint the context is current already.
+    // Another context that was current (the window's compositing) is made current again after.
+    QOpenGLContext* previous = QOpenGLContext::currentContext();
+    QSurface* previousSurface = previous ? previous->surface() : nullptr;
+    if (previous != context)
+        FWidget.makeCurrent();
+    const PScreenEntry entry = FScreenBuffer->Find(APoint);
+    if (previous != context) {
+        if (previous && previousSurface)
+            previous->makeCurrent(previousSurface);
+        else
+            FWidget.doneCurrent();
+    }
+    return entry ? entry->Item : nullptr;
+}
+
+TMaterial* TMapView::StaticMaterial(const TStaticItem& AStatic, int32_t AHue) {
+    return FTextureManager ? FTextureManager->GetStaticMaterial(AStatic, AHue) : nullptr;
+}
+
 TPrepareEntry TMapView::EntryPreparer() {
     SyncEntryPreparation(FHooks.Switches());
     return [this](TScreenEntry& AEntry) { FEntryPreparation->PrepareScreenEntry(AEntry); };
@@ -362,8 +391,8 @@ void TMapView::OnNewBlock(TBlock*) {
 }
 
 void TMapView::OnMapChanged(TMapCell* AMapCell) {
-    if (AMapCell && RefreshCellEntries(*FScreenBuffer, *AMapCell, EntryPreparer()))
-        ClearSorted();
+    if (AMapCell)
+        RefreshCell(*AMapCell);
     FHooks.ResetHoverTile();
     MarkFilterStale();
 }

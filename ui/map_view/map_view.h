@@ -29,6 +29,7 @@ class TResourceManager;
 class TScreenBuffer;
 class TBlock;
 class TStaticItem;
+class TWorldItem;
 class TWorldItemList;
 struct TScreenEntry;
 
@@ -102,6 +103,13 @@ public:
     void BuildScreenEntries() override;
     // Prepares one entry with the current switches.
     void PrepareScreenEntry(TScreenEntry& AEntry);
+    // Re-prepares the entries of a cell whose tile or altitude changed, and of its neighbours.
+    void RefreshCell(TMapCell& ACell);
+    // The item of the shown entry under the view pixel APoint (logical pixels), with the view's
+    // context current for the diamond test; null before the first paint, which makes the context.
+    TWorldItem* ItemAt(const QPoint& APoint);
+    // A static's art in AHue (-1: its own), one reference for the caller; null without game data.
+    TMaterial* StaticMaterial(const TStaticItem& AStatic, int32_t AHue);
     // The range of the last rebuild.
     const TVisibleRange& VisibleRange() const { return FVisibleRange; }
     // The virtual-layer tiles and the edit preview's ghosts, in one owning list.

@@ -118,3 +118,15 @@ void TfrmDrawSettings::OnHueSettingsClose() {
     if (CursorOutside())
         close();
 }
+
+TDrawOptions DrawOptionsOf(const TfrmDrawSettings* AWindow) {
+    TDrawOptions options;
+    if (!AWindow)
+        return options;
+    options.RandomTile = AWindow->rbRandom->isChecked();
+    options.ForceAltitude = AWindow->cbForceAltitude->isChecked();
+    options.ForcedZ = AWindow->seForceAltitude->value();
+    options.RandomHeight = AWindow->cbRandomHeight->isChecked();
+    options.RandomHeightRange = AWindow->seRandomHeight->value();
+    return options;
+}

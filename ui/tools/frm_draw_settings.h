@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/tools/edit_preview.h"
 #include "ui/tools/frm_tool_window.h"
 #include "ui/tools/tool_window_hooks.h"
 
@@ -50,3 +51,6 @@ private:
     QMetaObject::Connection FHueClose;
     bool FCanClose = true;
 };
+
+// The options the draw tool's preview reads; the defaults without the window.
+TDrawOptions DrawOptionsOf(const TfrmDrawSettings* AWindow);

@@ -107,3 +107,10 @@ void TfrmToolWindow::keyPressEvent(QKeyEvent* AEvent) {
     }
     QDialog::keyPressEvent(AEvent);
 }
+
+void ShowToolWindow(QWidget* AWindow) {
+    if (!AWindow)
+        return;
+    AWindow->show();
+    AWindow->raise();
+}

@@ -60,3 +60,6 @@ private:
 
     bool FModal = false;
 };
+
+// A tool window comes up where it is, or in front again when it is up already; null is skipped.
+void ShowToolWindow(QWidget* AWindow);
