@@ -102,6 +102,8 @@ TEST_F(HueAndFilterEndToEnd, TheHueChosenInTheHueWindowIsTheSelectedHueAndShowsI
     QTest::mouseClick(hues.lbHue->viewport(), Qt::LeftButton, Qt::NoModifier, row3.center());
     EXPECT_EQ(hues.SelectedHue(), 3);
     EXPECT_EQ(hues.edHue->text(), QStringLiteral("$3"));
+    // The tools draw and hue with it.
+    EXPECT_EQ(window->SelectedHue(), 3);
 
     // Hue 3 is entry 2 of the sample's hue file: colour 0 is 2, colour 31 is $7FFD.
     const QImage box = draw.pbHue->grab().toImage();
@@ -109,6 +111,12 @@ TEST_F(HueAndFilterEndToEnd, TheHueChosenInTheHueWindowIsTheSelectedHueAndShowsI
     EXPECT_EQ(box.pixel(2, middle) & 0xFFFFFF, Color1555ToRGB(2));
     EXPECT_EQ(box.pixel(2 + 62, middle) & 0xFFFFFF, Color1555ToRGB(0x7FFD));
     EXPECT_TRUE(dialogs.isEmpty());
+
+    // The hue tool brings the hue window up again.
+    hues.hide();
+    window->acHue->trigger();
+    EXPECT_TRUE(window->acHue->isChecked());
+    EXPECT_TRUE(hues.isVisible());
 }
 
 TEST_F(HueAndFilterEndToEnd, TheFilterTakesDraggedStaticsAndHidesWhileTheMouseIsInTheMapView) {

@@ -229,8 +229,8 @@ public:
     const TCellRect& GhostRect() const;
     // The random list's ids until the random list exists; empty in the client.
     std::vector<int32_t>& RandomTileList() { return FRandomTileList; }
-    // The hue selected in the hue window, until the hue window exists: none.
-    uint16_t SelectedHue() const { return 0; }
+    // The hue selected in the hue window; none without it.
+    uint16_t SelectedHue() const;
 
     // The scroll arrows: starting tmMovement moves the view by the active arrow's step at once,
     // then at every tick; the mouse handlers start and stop it.

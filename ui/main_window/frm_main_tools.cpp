@@ -8,6 +8,7 @@
 #include "ui/map_view/map_view.h"
 #include "ui/tools/frm_draw_settings.h"
 #include "ui/tools/frm_elevate_settings.h"
+#include "ui/tools/frm_hue_settings.h"
 #include "ui/tools/frm_move_settings.h"
 #include "ui/tools/hover_anchor.h"
 #include "ui/tools/tile_info_text.h"
@@ -80,7 +81,11 @@ void TfrmMain::acDeleteExecute() {
 void TfrmMain::acHueExecute() {
     acHue->setChecked(true);
     ApplyToolState();
-    // The hue window shows here once it exists.
+    ShowToolWindow(FToolWindows.frmHueSettings);
+}
+
+uint16_t TfrmMain::SelectedHue() const {
+    return FToolWindows.frmHueSettings ? uint16_t(FToolWindows.frmHueSettings->SelectedHue()) : 0;
 }
 
 void TfrmMain::ApplyToolState() {
