@@ -1,9 +1,12 @@
 #include "app/session_windows.h"
 
+#include "app/main_window_selection_source.h"
+
 #include "gamedata/game_resource_manager.h"
 #include "gamedata/resource_manager.h"
 #include "net/dm_network.h"
 #include "net/network_front_end.h"
+#include "ui/admin/frm_region_control.h"
 #include "ui/main_window/frm_about.h"
 #include "ui/main_window/frm_main.h"
 #include "ui/radar/frm_radar_map.h"
@@ -65,6 +68,23 @@ TSessionWindows::TSessionWindows(const TSessionWindowOptions& AOptions) {
     frmRadarMap = std::make_unique<TfrmRadarMap>(radar);
     main->SetRadarMap(frmRadarMap.get());
 
+    FSelectionSource = std::make_unique<TMainWindowSelectionSource>();
+    TfrmRegionControlContext regions;
+    regions.Owner = main;
+    regions.RadarMap = frmRadarMap.get();
+    regions.Selection = FSelectionSource.get();
+    regions.CellWidth = context.Landscape->CellWidth();
+    regions.CellHeight = context.Landscape->CellHeight();
+    regions.Send = context.Send;
+    regions.AddAccessListener = [main](const TfrmMain::TAccessChangedListener& AListener) {
+        main->AddAccessListener(AListener);
+    };
+    // Keeping a window above the main window comes with the owner-window helper; until then the
+    // region window is a window of its own.
+    regions.SetOwnerWindow = [](QWidget*, QWidget*) {};
+    frmRegionControl = std::make_unique<TfrmRegionControl>(regions);
+    main->SetRegionControl(frmRegionControl.get());
+
     // The option windows, owned by the main window so that they stay above it.
     const TToolWindowHooks hooks = main->ToolWindowHooks();
     frmDrawSettings = std::make_unique<TfrmDrawSettings>(hooks, main);
@@ -89,6 +109,8 @@ TSessionWindows::~TSessionWindows() {
     frmElevateSettings.reset();
     frmMoveSettings.reset();
     frmDrawSettings.reset();
+    frmRegionControl.reset();
+    FSelectionSource.reset();
     frmRadarMap.reset();
     frmMain.reset();
 }

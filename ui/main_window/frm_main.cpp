@@ -12,6 +12,7 @@
 #include "render/idle_repaint_loop.h"
 #include "render/land_texture_manager.h"
 #include "render/view_navigation.h"
+#include "ui/admin/frm_region_control.h"
 #include "ui/chat/client_messages.h"
 #include "ui/common/modal_dialogs.h"
 #include "ui/common/paint_box.h"
@@ -102,6 +103,7 @@ TfrmMain::TfrmMain(const TfrmMainContext& AContext, QWidget* AParent)
     connect(acLightlevel, &QAction::triggered, this, [this] { acLightlevelExecute(); });
     connect(tbRadarMap, &QToolButton::clicked, this, [this] { tbRadarMapClick(); });
     connect(mnuAbout, &QAction::triggered, this, [this] { mnuAboutClick(); });
+    connect(mnuRegionControl, &QAction::triggered, this, [this] { mnuRegionControlClick(); });
     FLocations =
         new TLocationsPage(tsLocations, {[this] { return QPoint(FX, FY); },
                                          [this](uint16_t AX, uint16_t AY) { SetViewPosition(AX, AY); }});
@@ -566,6 +568,19 @@ void TfrmMain::tbRadarMapClick() {
 void TfrmMain::mnuAboutClick() {
     if (frmAbout)
         ExecModal(*frmAbout);
+}
+
+void TfrmMain::SetRegionControl(TfrmRegionControl* ARegionControl) {
+    frmRegionControl = ARegionControl;
+}
+
+void TfrmMain::mnuRegionControlClick() {
+    // Not modal.
+    if (!frmRegionControl)
+        return;
+    frmRegionControl->show();
+    frmRegionControl->raise();
+    frmRegionControl->activateWindow();
 }
 
 void TfrmMain::ReadLocations() {

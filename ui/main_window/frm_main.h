@@ -44,6 +44,7 @@ struct TScreenEntry;
 class TTileBrowser;
 class TfrmAbout;
 class TfrmRadarMap;
+class TfrmRegionControl;
 class TLocationsPage;
 class TWorldItem;
 class TWorldItemList;
@@ -171,6 +172,9 @@ public:
     void SetAboutBox(TfrmAbout* AAboutBox);
     void tbRadarMapClick();
     void mnuAboutClick();
+    // The region window, made after the radar window; forgotten by itself when it is freed.
+    void SetRegionControl(TfrmRegionControl* ARegionControl);
+    void mnuRegionControlClick();
     void mnuDisconnectClick();
     void acBoundariesExecute();
     void acVirtualLayerExecute();
@@ -293,6 +297,7 @@ private:
     TLocationsPage* FLocations = nullptr;
     QPointer<TfrmRadarMap> frmRadarMap;
     QPointer<TfrmAbout> frmAbout;
+    QPointer<TfrmRegionControl> frmRegionControl;
     QString FRandomPresetsFile;
     std::unique_ptr<QDomDocument> FRandomPresetsDoc;
     // FRepaintNeeded and FLastDraw, with the pacing of the repaints.
