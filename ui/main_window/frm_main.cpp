@@ -81,6 +81,15 @@ void showToolWindow(QWidget* AWindow) {
     AWindow->raise();
 }
 
+// A window of its own comes to the front, not modal.
+void showAndActivate(QWidget* AWindow) {
+    if (!AWindow)
+        return;
+    AWindow->show();
+    AWindow->raise();
+    AWindow->activateWindow();
+}
+
 } // namespace
 
 TfrmMain::TfrmMain(const TfrmMainContext& AContext, QWidget* AParent)
@@ -558,11 +567,7 @@ void TfrmMain::SetAboutBox(TfrmAbout* AAboutBox) {
 }
 
 void TfrmMain::tbRadarMapClick() {
-    if (!frmRadarMap)
-        return;
-    frmRadarMap->show();
-    frmRadarMap->raise();
-    frmRadarMap->activateWindow();
+    showAndActivate(frmRadarMap);
 }
 
 void TfrmMain::mnuAboutClick() {
@@ -575,12 +580,7 @@ void TfrmMain::SetRegionControl(TfrmRegionControl* ARegionControl) {
 }
 
 void TfrmMain::mnuRegionControlClick() {
-    // Not modal.
-    if (!frmRegionControl)
-        return;
-    frmRegionControl->show();
-    frmRegionControl->raise();
-    frmRegionControl->activateWindow();
+    showAndActivate(frmRegionControl);
 }
 
 void TfrmMain::ReadLocations() {

@@ -13,9 +13,11 @@
 #include <QTreeWidget>
 #include <QWidget>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 void PrintTo(const TRect32& AArea, std::ostream* AOut) {
@@ -59,7 +61,7 @@ protected:
         FinalizePacketHandlers();
     }
 
-    void make(TfrmRadarMap* ARadar = nullptr) {
+    void make(TfrmRadarMap* ARadar = nullptr, std::function<bool()> ACanPress = {}) {
         editor.reset();
         host = std::make_unique<QWidget>();
         TAreaEditorContext context;
@@ -68,6 +70,7 @@ protected:
         context.Selection = &selection;
         context.CellWidth = kCellWidth;
         context.CellHeight = kCellHeight;
+        context.Policy.CanPress = std::move(ACanPress);
         context.Policy.Edited = [this] { ++edits; };
         context.Policy.ListButtonsEnabled = true;
         editor = std::make_unique<TAreaEditor>(context);
@@ -172,13 +175,7 @@ TEST_F(AreaEditorTest, APressPicksTheAreaAndEdgesThatADragMoves) {
 }
 
 TEST_F(AreaEditorTest, ThePressIsIgnoredWhileTheWindowSaysSo) {
-    host = std::make_unique<QWidget>();
-    TAreaEditorContext context;
-    context.Host = host.get();
-    context.CellWidth = kCellWidth;
-    context.CellHeight = kCellHeight;
-    context.Policy.CanPress = [] { return false; };
-    editor = std::make_unique<TAreaEditor>(context);
+    make(nullptr, [] { return false; });
     mouse(QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton);
     EXPECT_TRUE(editor->Areas().empty());
 }
