@@ -1,10 +1,14 @@
 #include "app/session_windows.h"
 
+#include "app/main_window_selection_source.h"
+
 #include "gamedata/game_resource_manager.h"
 #include "gamedata/resource_manager.h"
 #include "net/dm_network.h"
 #include "net/network_front_end.h"
 #include "render/tile_id_list_model.h"
+#include "ui/admin/frm_region_control.h"
+#include "ui/common/owner_window.h"
 #include "ui/main_window/frm_about.h"
 #include "ui/main_window/frm_main.h"
 #include "ui/radar/frm_radar_map.h"
@@ -70,6 +74,21 @@ TSessionWindows::TSessionWindows(const TSessionWindowOptions& AOptions) {
     frmRadarMap = std::make_unique<TfrmRadarMap>(radar);
     main->SetRadarMap(frmRadarMap.get());
 
+    FSelectionSource = std::make_unique<TMainWindowSelectionSource>(*main);
+    TfrmRegionControlContext regions;
+    regions.Owner = main;
+    regions.RadarMap = frmRadarMap.get();
+    regions.Selection = FSelectionSource.get();
+    regions.CellWidth = context.Landscape->CellWidth();
+    regions.CellHeight = context.Landscape->CellHeight();
+    regions.Send = context.Send;
+    regions.AddAccessListener = [main](const TfrmMain::TAccessChangedListener& AListener) {
+        main->AddAccessListener(AListener);
+    };
+    regions.SetOwnerWindow = [](QWidget* AWindow, QWidget* AOwner) { SetOwnerWindow(*AWindow, AOwner); };
+    frmRegionControl = std::make_unique<TfrmRegionControl>(regions);
+    main->SetRegionControl(frmRegionControl.get());
+
     // The option windows, owned by the main window so that they stay above it.
     const TToolWindowHooks hooks = main->ToolWindowHooks();
     frmDrawSettings = std::make_unique<TfrmDrawSettings>(hooks, main);
@@ -119,6 +138,8 @@ TSessionWindows::~TSessionWindows() {
     frmElevateSettings.reset();
     frmMoveSettings.reset();
     frmDrawSettings.reset();
+    frmRegionControl.reset();
+    FSelectionSource.reset();
     frmRadarMap.reset();
     frmMain.reset();
 }

@@ -15,6 +15,8 @@ class TfrmLightlevel;
 class TfrmMain;
 class TfrmMoveSettings;
 class TfrmRadarMap;
+class TfrmRegionControl;
+class TMainWindowSelectionSource;
 class TfrmVirtualLayer;
 class TNetworkFrontEnd;
 
@@ -48,6 +50,8 @@ public:
     TfrmMain* MainWindow() const { return frmMain.get(); }
     TfrmRadarMap* RadarMap() const { return frmRadarMap.get(); }
     TfrmAbout* AboutBox() const { return frmAbout.get(); }
+    TfrmRegionControl* RegionControl() const { return frmRegionControl.get(); }
+    // The main window's picking from the map as the area editors see it.
 
 private:
     // In the order of their creation.
@@ -55,6 +59,11 @@ private:
     // No Qt parent: a task bar button of its own. Made right after the main window, since the
     // large-scale and region windows draw its image.
     std::unique_ptr<TfrmRadarMap> frmRadarMap;
+    // Not a window: it lives as long as the windows that pick from the map.
+    std::unique_ptr<TMainWindowSelectionSource> FSelectionSource;
+    // No Qt parent either; it draws the radar's image, and its owner window keeps it above the
+    // main window.
+    std::unique_ptr<TfrmRegionControl> frmRegionControl;
     // Qt children of the main window.
     std::unique_ptr<TfrmDrawSettings> frmDrawSettings;
     std::unique_ptr<TfrmMoveSettings> frmMoveSettings;

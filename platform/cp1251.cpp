@@ -1,5 +1,6 @@
 #include "platform/cp1251.h"
 
+#include <QStringDecoder>
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -116,4 +117,13 @@ QByteArray CP1251ToLower(QByteArrayView AText) {
     QByteArray result(AText.size(), Qt::Uninitialized);
     std::transform(AText.begin(), AText.end(), result.begin(), CP1251ToLowerChar);
     return result;
+}
+
+QString ServerNameToDisplay(QByteArrayView AName) {
+    // Windows-1251 text with letters above 0x7F is almost never valid UTF-8, so the order of the
+    // two tries decides nothing for real names.
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString text = utf8.decode(AName);
+    return utf8.hasError() ? CP1251ToUTF8(AName) : text;
 }

@@ -15,6 +15,11 @@
 QString CP1251ToUTF8(QByteArrayView AText);
 QByteArray UTF8ToCP1251(QStringView AText);
 
+// A name as the server keeps it (regions, accounts), for display only: the bytes are UTF-8 when
+// they are valid UTF-8 (names typed in this client), else Windows-1251. The bytes themselves are
+// kept and sent back unchanged.
+QString ServerNameToDisplay(QByteArrayView AName);
+
 // The Windows-1251 code page's own lower-casing of bytes: A-Z, the Russian capitals and the other
 // Cyrillic capitals of the code page go to their small letters; every other byte stays. The tile
 // browser's name filter folds both sides with it.

@@ -2,11 +2,13 @@
 #include "net/client_packets.h"
 #include "net/connection_packets.h"
 #include "net/map_packets.h"
+#include "net/region_packets.h"
 #include "support/packet_bytes.h"
 
 #include <QByteArray>
 #include <functional>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <memory>
 
 namespace {
@@ -34,6 +36,13 @@ struct LayoutRow {
 
 const TStaticIdentity kStatic{1, 2, 3, 4, 5};
 const TStaticIdentity kEdgeStatic{0xFFFF, 0x0100, -128, 0x3FFF, 0x8001};
+
+TRegionInfo regionOf(const QByteArray& AName, std::initializer_list<TRect32> AAreas) {
+    TRegionInfo region{AName, {}};
+    for (const TRect32& area : AAreas)
+        region.Areas.Add(area.Left, area.Top, area.Right, area.Bottom);
+    return region;
+}
 
 const LayoutRow kLayouts[] = {
     {"login", make<TLoginRequestPacket>(QByteArray("ab"), QByteArray("xyz")),
@@ -82,6 +91,15 @@ const LayoutRow kLayouts[] = {
     {"radar checksum", make<TRequestRadarChecksumPacket>(), "0d 01"},
     {"radar map", make<TRequestRadarMapPacket>(), "0d 02"},
     {"keep-alive", make<TNoOpPacket>(), "ff"},
+    {"modify region, corners as entered",
+     make<TModifyRegionPacket>(regionOf("ab", {{16, 8, 0, 4}, {0x10203, -1, 7, 0x7FFF}})),
+     "03 1a 00 00 00 08 61 62 00 02 10 00 08 00 00 00 04 00 03 02 ff ff 07 00 ff 7f"},
+    {"modify region, no areas", make<TModifyRegionPacket>(regionOf("", {})), "03 08 00 00 00 08 00 00"},
+    // Bytes that are not UTF-8 go back as the server sent them.
+    {"modify region, Windows-1251 name", make<TModifyRegionPacket>(regionOf("\xC7\xE0\x0A", {{1, 2, 3, 4}})),
+     "03 13 00 00 00 08 c7 e0 0a 00 01 01 00 02 00 03 00 04 00"},
+    {"delete region", make<TDeleteRegionPacket>(QByteArray("\xC7\xE0p")), "03 0a 00 00 00 09 c7 e0 70 00"},
+    {"request region list", make<TRequestRegionListPacket>(), "03 06 00 00 00 0a"},
 };
 
 TEST(ClientPackets, EveryClassWritesItsLayout) {
@@ -159,6 +177,19 @@ TEST(ClientPackets, AStringEndsAtAnEmbeddedNul) {
         SCOPED_TRACE(field.name);
         EXPECT_EQ(bytesOf(*field.build(longText)), field.expected(textOf(10)));
     }
+}
+
+// The count is one byte: of 300 areas the first 255 go out, in order.
+TEST(ClientPackets, ARegionSendsAtMost255Areas) {
+    TRegionInfo region{QByteArray("big"), {}};
+    for (int i = 0; i < 300; ++i)
+        region.Areas.Add(i, i + 1, 300 - i, 0);
+    TModifyRegionPacket packet(region);
+    QByteArray payload = "\x08" + withNul("big") + QByteArray(1, char(255));
+    for (int i = 0; i < 255; ++i)
+        for (const int value : {i, i + 1, 300 - i, 0})
+            payload += QByteArray(1, char(value & 0xFF)) + QByteArray(1, char(value >> 8));
+    EXPECT_EQ(bytesOf(packet), VariablePacket(0x03, payload));
 }
 
 TEST(AccessLevel, TextsOfTheKnownLevelsOnly) {

@@ -1,8 +1,10 @@
+#include "net/admin_packet_handler_registration.h"
 #include "net/packet_handler_registration.h"
 #include "net/packet_handlers.h"
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -74,6 +76,61 @@ TEST_F(PacketHandlerRegistration, OnesThatOutliveTheTableLeaveItEmpty) {
     }
     EXPECT_FALSE(PacketHandlers[0x0C]);
     EXPECT_FALSE(PacketHandlers[0x0D]);
+}
+
+} // namespace
+
+namespace {
+
+class AdminPacketHandlerRegistration : public ::testing::Test {
+protected:
+    void SetUp() override { InitializeAdminPacketHandlers(); }
+    void TearDown() override { FinalizeAdminPacketHandlers(); }
+};
+
+TEST_F(AdminPacketHandlerRegistration, HoldsItsSlotAndClearsItOnlyWhileItIsStillItsOwn) {
+    int calls = 0;
+    {
+        TAdminPacketHandlerRegistration registration(0x08, [&](TEnhancedMemoryStream&) { ++calls; });
+        ASSERT_TRUE(AdminPacketHandlers[0x08]);
+        TEnhancedMemoryStream stream;
+        AdminPacketHandlers[0x08]->Process(stream);
+        EXPECT_EQ(calls, 1);
+        // A taken slot is refused and left as it is.
+        EXPECT_THROW(TAdminPacketHandlerRegistration(0x08, [](TEnhancedMemoryStream&) {}),
+                     TAdminHandlerAlreadyAssignedException);
+        AdminPacketHandlers[0x08]->Process(stream);
+        EXPECT_EQ(calls, 2);
+    }
+    EXPECT_FALSE(AdminPacketHandlers[0x08]);
+
+    const TPacketHandler* later = nullptr;
+    {
+        TAdminPacketHandlerRegistration registration(0x09, [](TEnhancedMemoryStream&) {});
+        AdminPacketHandlers[0x09] = std::make_unique<TPacketHandler>(0, [](TEnhancedMemoryStream&) {});
+        later = AdminPacketHandlers[0x09].get();
+    }
+    EXPECT_EQ(AdminPacketHandlers[0x09].get(), later);
+}
+
+// A window whose creation fails on its second sub-id leaves no receiver, so a later window can
+// take all of them.
+TEST_F(AdminPacketHandlerRegistration, AFailedSeriesLeavesNoReceiver) {
+    AdminPacketHandlers[0x09] = std::make_unique<TPacketHandler>(0, [](TEnhancedMemoryStream&) {});
+    const auto series = [] {
+        std::vector<std::unique_ptr<TAdminPacketHandlerRegistration>> held;
+        for (const uint8_t id : {0x08, 0x09, 0x0A})
+            held.push_back(
+                std::make_unique<TAdminPacketHandlerRegistration>(id, [](TEnhancedMemoryStream&) {}));
+        return held;
+    };
+    EXPECT_THROW(series(), TAdminHandlerAlreadyAssignedException);
+    EXPECT_FALSE(AdminPacketHandlers[0x08]);
+    EXPECT_FALSE(AdminPacketHandlers[0x0A]);
+    AdminPacketHandlers[0x09].reset();
+    const auto held = series();
+    for (const uint8_t id : {0x08, 0x09, 0x0A})
+        EXPECT_TRUE(AdminPacketHandlers[id]) << int(id);
 }
 
 } // namespace

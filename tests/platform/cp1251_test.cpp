@@ -77,3 +77,21 @@ TEST(CP1251, LowerCasingFoldsLatinAndCyrillicAndKeepsTheRest) {
     EXPECT_EQ(CP1251ToLower(UTF8ToCP1251(u"КАМЕНЬ Ёж Її")), UTF8ToCP1251(u"камень ёж її"));
     EXPECT_EQ(CP1251ToLower(QByteArray("a\0B", 3)), QByteArray("a\0b", 3));
 }
+
+TEST(CP1251, AServerNameShowsAsUTF8WhenItIsValidUTF8ElseAsWindows1251) {
+    const struct {
+        QByteArray bytes;
+        QString shown;
+    } rows[] = {
+        {QByteArray("North"), QStringLiteral("North")},
+        {QStringLiteral("Гавань").toUtf8(), QStringLiteral("Гавань")},
+        {QByteArray("\xC7\xE0\xEF\xE0\xE4"), QStringLiteral("Запад")},
+        // A lone lead byte of UTF-8 at the end: not UTF-8.
+        {QByteArray("ab\xD0"), QStringLiteral("abР")},
+        {QByteArray(), QString()},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.bytes.toHex(' ').toStdString());
+        EXPECT_EQ(ServerNameToDisplay(row.bytes), row.shown);
+    }
+}

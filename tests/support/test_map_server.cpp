@@ -444,6 +444,61 @@ TestWorld& TestMapServer::ServeWorld(uint16_t AWidth, uint16_t AHeight, uint32_t
     return *FWorld;
 }
 
+namespace {
+
+QByteArray regionAreas(const TestMapServer::RegionAreas& AAreas) {
+    QByteArray bytes = ServerPacket::U8(uint8_t(AAreas.size()));
+    for (const auto& area : AAreas)
+        for (const uint16_t value : area)
+            bytes += ServerPacket::U16(value);
+    return bytes;
+}
+
+} // namespace
+
+void TestMapServer::ServeRegions() {
+    Handler previous;
+    if (auto found = FHandlers.find(0x03); found != FHandlers.end())
+        previous = found->second;
+    SetHandler(0x03, [previous](TestMapServer& AServer, const Packet& APacket) {
+        const QByteArray payload = APacket.Payload();
+        switch (APacket.SubId()) {
+        case 0x08: {
+            const QByteArray name = stringAt(payload, 1);
+            qsizetype offset = 1 + name.size() + 1;
+            RegionAreas areas;
+            const int count = offset < payload.size() ? uint8_t(payload[offset]) : 0;
+            ++offset;
+            for (int i = 0; i < count && offset + 8 <= payload.size(); ++i, offset += 8)
+                areas.push_back({u16At(payload, offset), u16At(payload, offset + 2),
+                                 u16At(payload, offset + 4), u16At(payload, offset + 6)});
+            AServer.FRegions[name] = areas;
+            AServer.Broadcast(ServerPacket::Variable(0x03, ServerPacket::U8(0x08) + ServerPacket::U8(0) +
+                                                               withNull(name) + regionAreas(areas)));
+            break;
+        }
+        case 0x09: {
+            const QByteArray name = stringAt(payload, 1);
+            AServer.FRegions.erase(name);
+            AServer.Broadcast(
+                ServerPacket::Variable(0x03, ServerPacket::U8(0x09) + ServerPacket::U8(0) + withNull(name)));
+            break;
+        }
+        case 0x0A: {
+            QByteArray list = ServerPacket::U8(0x0A) + ServerPacket::U8(uint8_t(AServer.FRegions.size()));
+            for (const auto& [name, areas] : AServer.FRegions)
+                list += withNull(name) + regionAreas(areas);
+            AServer.SendTo(APacket.Connection, ServerPacket::Variable(0x03, list));
+            break;
+        }
+        default:
+            if (previous)
+                previous(AServer, APacket);
+            break;
+        }
+    });
+}
+
 TestMapServer::Connection* TestMapServer::Newest() const {
     if (FConnections.empty() || !FConnections.back()->Socket)
         return nullptr;

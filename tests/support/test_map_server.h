@@ -210,6 +210,15 @@ public:
     bool SendAccessLevel(int AConnection, uint8_t ALevel,
                          const std::vector<std::array<uint16_t, 4>>& AWriteAreas = {});
 
+    // The regions of a map server, by name bytes, each a list of areas (x1, y1, x2, y2). The list
+    // request ($03 $0A) is answered with all of them; a region sent whole ($03 $08) is stored,
+    // replacing one of that name, and a delete ($03 $09) removes it; both are told to every client
+    // as the same sub-id (a byte 0, the name, for $08 the areas). Other $03 packets go to the
+    // handler that was set before.
+    using RegionAreas = std::vector<std::array<uint16_t, 4>>;
+    void ServeRegions();
+    std::map<QByteArray, RegionAreas>& Regions() { return FRegions; }
+
 private:
     struct Connection {
         QPointer<QTcpSocket> Socket;
@@ -242,4 +251,5 @@ private:
     uint32_t FProtocolVersion = 6;
     LoginReply FLoginReply;
     std::unique_ptr<TestWorld> FWorld;
+    std::map<QByteArray, RegionAreas> FRegions;
 };

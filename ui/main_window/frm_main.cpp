@@ -13,6 +13,7 @@
 #include "render/land_texture_manager.h"
 #include "render/tile_id_list_model.h"
 #include "render/view_navigation.h"
+#include "ui/admin/frm_region_control.h"
 #include "ui/chat/client_messages.h"
 #include "ui/common/modal_dialogs.h"
 #include "ui/common/paint_box.h"
@@ -78,6 +79,15 @@ uint32_t tickCount() {
     return uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
 
+// A window of its own comes to the front, not modal.
+void showAndActivate(QWidget* AWindow) {
+    if (!AWindow)
+        return;
+    AWindow->show();
+    AWindow->raise();
+    AWindow->activateWindow();
+}
+
 } // namespace
 
 TfrmMain::TfrmMain(const TfrmMainContext& AContext, QWidget* AParent)
@@ -109,6 +119,7 @@ TfrmMain::TfrmMain(const TfrmMainContext& AContext, QWidget* AParent)
     connect(pmTools, &QMenu::aboutToHide, this, [this] { FMapMenuOpen = false; });
     connect(tbRadarMap, &QToolButton::clicked, this, [this] { tbRadarMapClick(); });
     connect(mnuAbout, &QAction::triggered, this, [this] { mnuAboutClick(); });
+    connect(mnuRegionControl, &QAction::triggered, this, [this] { mnuRegionControlClick(); });
     FLocations =
         new TLocationsPage(tsLocations, {[this] { return QPoint(FX, FY); },
                                          [this](uint16_t AX, uint16_t AY) { SetViewPosition(AX, AY); }});
@@ -610,16 +621,20 @@ TfrmFilter* TfrmMain::FilterWindow() const {
 }
 
 void TfrmMain::tbRadarMapClick() {
-    if (!frmRadarMap)
-        return;
-    frmRadarMap->show();
-    frmRadarMap->raise();
-    frmRadarMap->activateWindow();
+    showAndActivate(frmRadarMap);
 }
 
 void TfrmMain::mnuAboutClick() {
     if (frmAbout)
         ExecModal(*frmAbout);
+}
+
+void TfrmMain::SetRegionControl(TfrmRegionControl* ARegionControl) {
+    frmRegionControl = ARegionControl;
+}
+
+void TfrmMain::mnuRegionControlClick() {
+    showAndActivate(frmRegionControl);
 }
 
 void TfrmMain::ReadLocations() {

@@ -52,6 +52,7 @@ class TfrmAbout;
 class TfrmFilter;
 class TFilterWindowSwitch;
 class TfrmRadarMap;
+class TfrmRegionControl;
 class TLocationsPage;
 class TWorldItem;
 class TWorldItemList;
@@ -185,6 +186,9 @@ public:
     TfrmFilter* FilterWindow() const;
     void tbRadarMapClick();
     void mnuAboutClick();
+    // The region window, made after the radar window; forgotten by itself when it is freed.
+    void SetRegionControl(TfrmRegionControl* ARegionControl);
+    void mnuRegionControlClick();
     void mnuDisconnectClick();
     void acBoundariesExecute();
     void acVirtualLayerExecute();
@@ -348,6 +352,7 @@ private:
     TLocationsPage* FLocations = nullptr;
     QPointer<TfrmRadarMap> frmRadarMap;
     QPointer<TfrmAbout> frmAbout;
+    QPointer<TfrmRegionControl> frmRegionControl;
     QString FRandomPresetsFile;
     std::unique_ptr<QDomDocument> FRandomPresetsDoc;
     // FRepaintNeeded and FLastDraw, with the pacing of the repaints.
