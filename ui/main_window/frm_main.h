@@ -25,7 +25,6 @@
 #include <vector>
 
 class QCloseEvent;
-class QDomDocument;
 class QEvent;
 class QKeyEvent;
 class QShowEvent;
@@ -41,7 +40,9 @@ class TPacketHandlerRegistration;
 class TResourceManager;
 class TScreenBuffer;
 struct TScreenEntry;
+class TRandomList;
 class TTileBrowser;
+class TTilePage;
 class TfrmAbout;
 class TfrmRadarMap;
 class TLocationsPage;
@@ -199,6 +200,13 @@ public:
     // The tile browser of the tile page (see TTileBrowser).
     TTileBrowser& TileBrowser() const { return *FTileBrowser; }
     void FillTileList();
+    // The random list of the tile page, which the draw tool picks from (Ids()) when it draws a
+    // random tile of the set; its Changed signal follows every batch of changes.
+    TRandomList& RandomList() const { return *FRandomList; }
+    // Reads the groups file again; the tile list is not refilled.
+    void mnuReloadGroupsClick();
+    // The tile page's splitters and auto-hide layout (see TTilePage).
+    TTilePage& TilePage() const { return *FTilePage; }
     // The list id of a map item: its tile id, plus $4000 for a static.
     static int32_t TileListID(const TWorldItem* AWorldItem);
     std::mt19937& Random() { return FRandom; }
@@ -294,7 +302,6 @@ private:
     QPointer<TfrmRadarMap> frmRadarMap;
     QPointer<TfrmAbout> frmAbout;
     QString FRandomPresetsFile;
-    std::unique_ptr<QDomDocument> FRandomPresetsDoc;
     // FRepaintNeeded and FLastDraw, with the pacing of the repaints.
     std::unique_ptr<TIdleRepaintLoop> FIdleLoop;
     std::unique_ptr<std::vector<TAccessChangedListener>> FAccessChangedListeners;
@@ -306,6 +313,9 @@ private:
     TToolWindows FToolWindows;
     // After the sets it reads, so that it goes first.
     std::unique_ptr<TTileBrowser> FTileBrowser;
+    // Both use the tile browser; the random list also holds the presets document.
+    std::unique_ptr<TRandomList> FRandomList;
+    std::unique_ptr<TTilePage> FTilePage;
 
     std::unique_ptr<TClientMessages> FClientMessages;
     // Last, so that it goes first: no packet reaches a window that is half freed.
