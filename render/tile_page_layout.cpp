@@ -33,7 +33,7 @@ void TTilePageLayout::AutoHideRandomListClick(bool ARandomChecked, bool AWithSen
         RandomListVisible = ARandomChecked;
         // Shown again with no place remembered (the first start hid it without a sender): a
         // default height rather than a collapsed box.
-        if (TileSplitter.Enabled && !wasEnabled && RandomListTag <= 0)
+        if (TileSplitter.Enabled && !wasEnabled && RandomListTag <= 0 && Placed)
             TileSplitter.Top = RandomBoxBottom - kDefaultRandomBoxHeight;
     } else {
         if (RandomListTag > 0)
@@ -49,7 +49,8 @@ void TTilePageLayout::AutoHideRandomListClick(bool ARandomChecked, bool AWithSen
 void TTilePageLayout::GroupListMoved() {
     if (AutoHideGroupList) {
         if (!GroupSplitter.Enabled) {
-            GroupSplitter.Top = GroupsTop + kGroupParkOffset;
+            if (Placed)
+                GroupSplitter.Top = GroupsTop + kGroupParkOffset;
             return;
         }
         if (GroupListTag > 0) {
@@ -57,7 +58,7 @@ void TTilePageLayout::GroupListMoved() {
             GroupListTag = 0;
         }
     }
-    if (!GroupSplitter.Enabled)
+    if (!GroupSplitter.Enabled || !Placed)
         return;
     if (GroupSplitter.Top <= GroupsTop) {
         GroupSplitter.Top = GroupsTop;
@@ -71,7 +72,8 @@ void TTilePageLayout::GroupListMoved() {
 void TTilePageLayout::TileListMoved() {
     if (AutoHideRandomList) {
         if (!TileSplitter.Enabled) {
-            TileSplitter.Top = RandomBoxBottom + kTileParkOffset;
+            if (Placed)
+                TileSplitter.Top = RandomBoxBottom + kTileParkOffset;
             return;
         }
         if (RandomListTag > 0) {
@@ -79,7 +81,7 @@ void TTilePageLayout::TileListMoved() {
             RandomListTag = 0;
         }
     }
-    if (!TileSplitter.Enabled)
+    if (!TileSplitter.Enabled || !Placed)
         return;
     if (TileSplitter.Top + TileSplitter.Height >= RandomBoxBottom) {
         TileSplitter.Top = RandomBoxBottom - TileSplitter.Height;

@@ -36,6 +36,10 @@ struct TTilePageLayout {
     // The group tree's top and the random box's bottom edge.
     int GroupsTop = 0;
     int RandomBoxBottom = 0;
+    // False while the page has not been given its size: the splitters are parked and kept within
+    // their limits only once it has, so that a size that is not yet the page's own does not
+    // squeeze the stored places.
+    bool Placed = true;
 
     // AAnyBoxChecked: the tile list shows all terrain or statics rather than groups.
     void AutoHideGroupListClick(bool AAnyBoxChecked);

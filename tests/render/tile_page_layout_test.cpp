@@ -176,6 +176,24 @@ INSTANTIATE_TEST_SUITE_P(
                       MoveCase{"TileAtTheBoxBottom", true, 242, 595, 242, 595}),
     [](const auto& AInfo) { return std::string(AInfo.param.name); });
 
+TEST(SplitterPlacement, ThePlaceOfAPageWithoutItsSizeWaits) {
+    TTilePageLayout layout = page(242, 373);
+    layout.Placed = false;
+    layout.RandomBoxBottom = 30;
+    layout.AutoHideGroupList = false;
+    layout.GroupListTag = 200;
+    layout.AutoHideGroupListClick(false);
+    layout.AutoHideRandomListClick(false, false);
+    layout.PageResized();
+    EXPECT_EQ(layout.GroupSplitter.Top, 200);
+    EXPECT_EQ(layout.TileSplitter.Top, 373);
+    layout.Placed = true;
+    layout.RandomBoxBottom = kBoxBottom;
+    layout.PageResized();
+    EXPECT_EQ(layout.GroupSplitter.Top, 200);
+    EXPECT_EQ(layout.TileSplitter.Top, kBoxBottom + 3);
+}
+
 TEST(SplitterPlacement, AHiddenListsSplitterStaysParked) {
     TTilePageLayout layout = page();
     layout.AutoHideGroupListClick(true);

@@ -33,6 +33,7 @@ TTilePageLayout TTilePage::Read() const {
     layout.RandomListVisible = !FContext.RandomList->vdtRandom->isHidden();
     layout.GroupsTop = FContext.Groups->y();
     layout.RandomBoxBottom = FContext.Page->height();
+    layout.Placed = FContext.Page->isVisible();
     return layout;
 }
 
@@ -127,8 +128,13 @@ bool TTilePage::Drag(QFrame* ASplitter, QEvent* AEvent) {
 
 bool TTilePage::eventFilter(QObject* AWatched, QEvent* AEvent) {
     const QEvent::Type type = AEvent->type();
-    if (AWatched == FContext.Page && type == QEvent::Resize)
+    // A hidden page's size may not be its own yet, nor is it while its Show event runs: its tab
+    // widget lays it out afterwards. It is placed once that is done.
+    if (AWatched == FContext.Page && type == QEvent::Resize && FContext.Page->isVisible())
         pcLeftResize();
+    else if (AWatched == FContext.Page && type == QEvent::Show)
+        QMetaObject::invokeMethod(
+            this, [this] { pcLeftResize(); }, Qt::QueuedConnection);
     else if ((AWatched == FContext.GroupSplitter || AWatched == FContext.TileSplitter) &&
              (type == QEvent::MouseButtonPress || type == QEvent::MouseMove ||
               type == QEvent::MouseButtonRelease))
