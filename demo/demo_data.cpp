@@ -647,6 +647,21 @@ bool WriteFolder(const QString& AFolder, QString& AError) {
     // The lamp posts are listed as light sources, so the map view can mark them.
     files.emplace_back(QStringLiteral("vlight.txt"),
                        QByteArray("S") + QByteArray::number(Static::LampPost) + "\r\n");
+    // Tile groups for the tile page: nature with its sub-groups, and the village's statics.
+    auto item = [](uint16_t ANumber) { return "<item id=\"" + QByteArray::number(ANumber) + "\"/>"; };
+    files.emplace_back(
+        QStringLiteral("gtiles.xml"),
+        QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<groups>\n"
+                   "  <genericnode name=\"Природа\" nodes=\"-1\">\n"
+                   "    <genericnode name=\"Земля\"><land id=\"1\"/><land id=\"2\"/><land id=\"3\"/>"
+                   "<land id=\"4\"/><land id=\"5\"/></genericnode>\n"
+                   "    <genericnode name=\"Деревья\">") +
+            item(Static::OakTree) + item(Static::PineTree) + item(Static::Bush) +
+            "</genericnode>\n    <genericnode name=\"Камни и цветы\">" + item(Static::Boulder) +
+            item(Static::Flowers) + "</genericnode>\n  </genericnode>\n  <genericnode name=\"Деревня\">" +
+            item(Static::WallAlongX) + item(Static::WallAlongY) + item(Static::DoorAlongX) +
+            item(Static::WindowWallAlongY) + item(Static::WoodenFloor) + item(Static::LampPost) +
+            item(Static::Barrel) + "</genericnode>\n</groups>\n");
     for (const auto& [name, bytes] : files) {
         QSaveFile file(QDir(AFolder).filePath(name));
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {

@@ -49,8 +49,8 @@ inline constexpr uint16_t kBlueHue = 3;
 
 // The nine files, name and bytes.
 std::vector<std::pair<QString, QByteArray>> Files();
-// Writes the nine files and a light-source list of the lamp posts into AFolder, making it when
-// missing; false with AError when it cannot.
+// Writes the nine files, a light-source list of the lamp posts and the tile groups into AFolder, making it
+// when missing; false with AError when it cannot.
 bool WriteFolder(const QString& AFolder, QString& AError);
 
 } // namespace DemoData

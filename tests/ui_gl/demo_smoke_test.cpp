@@ -7,8 +7,10 @@
 #include "render/material.h"
 #include "render/screen_buffer.h"
 #include "render/screen_entry.h"
+#include "render/tile_id_list_model.h"
 #include "ui/main_window/frm_main.h"
 #include "ui/map_view/game_window_view.h"
+#include "ui/tiles/tile_browser.h"
 #include "world/map_cell.h"
 
 #include "support/gl_test_context.h"
@@ -18,11 +20,13 @@
 
 #include <QImage>
 #include <QTest>
+#include <QTreeWidget>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -138,6 +142,28 @@ TEST_F(DemoSmokeTest, TheFullHDFrameShowsEveryCellOfTheVillageWithItsTerrain) {
     }
     EXPECT_TRUE(black.isEmpty()) << "black diamonds at " << black.join(QStringLiteral(", ")).toStdString();
     EXPECT_GE(kinds.size(), 4u);
+    EXPECT_TRUE(dialogs.isEmpty()) << dialogs.join('\n').toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The demo's data folder brings tile groups; the nature group takes in its sub-groups.
+TEST_F(DemoSmokeTest, TheDataFolderBringsTileGroups) {
+    QTreeWidget* groups = window->TileBrowser().tvGroups;
+    ASSERT_EQ(groups->topLevelItemCount(), 2);
+    EXPECT_EQ(groups->topLevelItem(0)->text(0), QStringLiteral("Природа"));
+    ASSERT_EQ(groups->topLevelItem(0)->childCount(), 3);
+    EXPECT_EQ(groups->topLevelItem(0)->child(1)->text(0), QStringLiteral("Деревья"));
+    groups->topLevelItem(1)->setSelected(true);
+    std::vector<int32_t> village;
+    for (const uint16_t number :
+         {DemoData::Static::WallAlongX, DemoData::Static::WallAlongY, DemoData::Static::DoorAlongX,
+          DemoData::Static::WindowWallAlongY, DemoData::Static::WoodenFloor, DemoData::Static::LampPost,
+          DemoData::Static::Barrel})
+        village.push_back(0x4000 + number);
+    EXPECT_EQ(window->TileBrowser().Model().Ids(), village);
     EXPECT_TRUE(dialogs.isEmpty()) << dialogs.join('\n').toStdString();
 }
 

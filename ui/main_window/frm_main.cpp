@@ -25,8 +25,11 @@
 #include "ui/radar/locations_page.h"
 #include "ui/tiles/filter_window_switch.h"
 #include "ui/tiles/frm_filter.h"
+#include "ui/tiles/random_list.h"
 #include "ui/tiles/tile_browser.h"
+#include "ui/tiles/tile_group_tree.h"
 #include "ui/tiles/tile_list_view.h"
+#include "ui/tiles/tile_page.h"
 #include "ui/tools/frm_boundaries.h"
 #include "ui/tools/frm_draw_settings.h"
 #include "ui/tools/frm_lightlevel.h"
@@ -41,18 +44,20 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
-#include <QDomDocument>
 #include <QFile>
 #include <QFrame>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QShowEvent>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <chrono>
@@ -66,6 +71,7 @@ const QString kLightTilesFile = QStringLiteral("vlight.txt");
 const QString kUnusedTilesFile = QStringLiteral("unused.txt");
 const QString kLocationsFile = QStringLiteral("Locations.xml");
 const QString kRandomPresetsFile = QStringLiteral("RandomPresets.xml");
+const QString kTileGroupsFile = QStringLiteral("gtiles.xml");
 
 QString withSeparator(QString ADir) {
     if (!ADir.isEmpty() && !ADir.endsWith(QLatin1Char('/')))
@@ -277,7 +283,7 @@ void TfrmMain::CreateEditPreview() {
             return std::nullopt;
         return FTileBrowser->Model().IdAt(row);
     };
-    hooks.RandomTiles = [this] { return FRandomTileList; };
+    hooks.RandomTiles = [this] { return FRandomList ? FRandomList->Ids() : std::vector<int32_t>{}; };
     hooks.SelectedHue = [this] { return SelectedHue(); };
     FEditPreview = std::make_unique<TEditPreview>(*FLandscape, *FMapView->ScreenBuffer(),
                                                   *FMapView->VirtualTiles(), FRandom, std::move(hooks));
@@ -307,6 +313,70 @@ void TfrmMain::CreateTileBrowser() {
     context.LightSourceMarker = [this] { return FMapView ? FMapView->VLightSourceImage() : nullptr; };
     context.AutoHideGroupListClick = [this](QObject* ASender) { mnuAutoHideGroupListClick(ASender); };
     FTileBrowser = std::make_unique<TTileBrowser>(context);
+
+    TRandomListContext random;
+    random.Page = tsTiles;
+    random.TileList = FTileBrowser->vdtTiles;
+    random.Tiledata = FGameResources ? &FGameResources->Tiledata() : nullptr;
+    random.Rows = {&FTileBrowser->Previews(), &FLightSourceTiles, context.LightSourceMarker};
+    random.MaxListID = TArtProvider::kFirstStaticID - 1 + context.MaxStaticID;
+    FRandomList = std::make_unique<TRandomList>(random);
+    FTileBrowser->SetRandomBox(FRandomList->gbRandom);
+
+    TTilePageContext page;
+    page.Page = tsTiles;
+    page.Terrain = cbTerrain;
+    page.Statics = cbStatics;
+    page.Groups = FTileBrowser->tvGroups;
+    page.GroupSplitter = spGroupList;
+    page.TileSplitter = spTileList;
+    page.RandomList = FRandomList.get();
+    page.AutoHideGroupList = mnuAutoHideGroupList;
+    page.AutoHideRandomList = mnuAutoHideRandomList;
+    page.RandomChecked = [this] {
+        return FToolWindows.frmDrawSettings && FToolWindows.frmDrawSettings->rbRandom->isChecked();
+    };
+    FTilePage = std::make_unique<TTilePage>(page);
+
+    connect(FTileBrowser->mnuAddToRandom, &QAction::triggered, this, [this] { FRandomList->AddSelected(); });
+    // The draw tool takes the random list's new tiles, as it takes the tile list's selection.
+    connect(FRandomList.get(), &TRandomList::Changed, this, [this] {
+        if (acDraw->isChecked())
+            ApplyToolState();
+    });
+    connect(mnuReloadGroups, &QAction::triggered, this, [this] { mnuReloadGroupsClick(); });
+    connect(mnuAutoHideGroupList, &QAction::triggered, this,
+            [this] { mnuAutoHideGroupListClick(mnuAutoHideGroupList); });
+    connect(mnuAutoHideRandomList, &QAction::triggered, this,
+            [this] { mnuAutoHideRandomListClick(mnuAutoHideRandomList); });
+}
+
+void TfrmMain::LoadTileGroups() {
+    // Only the first file found counts.
+    QStringList places{FAppDir + kTileGroupsFile, FConfigDir + kTileGroupsFile};
+    if (FGameResources)
+        places << FGameResources->GetFilePath(kTileGroupsFile);
+    LoadTileGroupTree(*FTileBrowser->tvGroups, places);
+}
+
+void TfrmMain::mnuReloadGroupsClick() {
+    LoadTileGroups();
+}
+
+void TfrmMain::ReadRandomPresets() {
+    FRandomList->ReadRandomPresets(FRandomPresetsFile);
+}
+
+void TfrmMain::WriteRandomPresets() {
+    FRandomList->WriteRandomPresets();
+}
+
+void TfrmMain::mnuAutoHideGroupListClick(QObject* ASender) {
+    FTilePage->mnuAutoHideGroupListClick(ASender);
+}
+
+void TfrmMain::mnuAutoHideRandomListClick(QObject* ASender) {
+    FTilePage->mnuAutoHideRandomListClick(ASender);
 }
 
 void TfrmMain::ReadLightTiles(const QString& AFileName) {
@@ -352,7 +422,6 @@ void TfrmMain::FormDestroy() {
     FMapView.reset();
     for (auto& list : FUndoLists)
         list.reset();
-    FRandomPresetsDoc.reset();
     FAccessChangedListeners.reset();
     FSelectionListeners.reset();
     FClientPacketHandler.reset();
@@ -578,7 +647,12 @@ TToolWindowHooks TfrmMain::ToolWindowHooks() {
     hooks.MarkScreenStale = [this] { MarkScreenStale(); };
     hooks.MarkFilterStale = [this] { MarkFilterStale(); };
     hooks.RandomListAutoHidden = [this] { return mnuAutoHideRandomList->isChecked(); };
-    hooks.ApplyRandomListLayout = [this] { mnuAutoHideRandomListClick(nullptr); };
+    // Run by the draw options' change of rbRandom, which is the sender.
+    hooks.ApplyRandomListLayout = [this] {
+        mnuAutoHideRandomListClick(FToolWindows.frmDrawSettings
+                                       ? static_cast<QObject*>(FToolWindows.frmDrawSettings->rbRandom)
+                                       : this);
+    };
     hooks.AccessLevel = FAccessLevel;
     hooks.MapCellSize = [this] { return QSize(FLandscape->CellWidth(), FLandscape->CellHeight()); };
     return hooks;
@@ -714,11 +788,3 @@ void TfrmMain::oglGameWindowMouseLeave() {
         overlay->Visible = false;
     oglGameWindow->repaint();
 }
-
-// Parts of the window that come with their own modules (tile groups, random presets, the left
-// panel's auto-hide layout).
-void TfrmMain::LoadTileGroups() {}
-void TfrmMain::ReadRandomPresets() {}
-void TfrmMain::WriteRandomPresets() {}
-void TfrmMain::mnuAutoHideGroupListClick(QObject*) {}
-void TfrmMain::mnuAutoHideRandomListClick(QObject*) {}

@@ -25,7 +25,6 @@
 #include <vector>
 
 class QCloseEvent;
-class QDomDocument;
 class QEvent;
 class QKeyEvent;
 class QMouseEvent;
@@ -47,7 +46,9 @@ class TResourceManager;
 class TScreenBuffer;
 struct TScreenEntry;
 class THoverAnchor;
+class TRandomList;
 class TTileBrowser;
+class TTilePage;
 class TfrmAbout;
 class TfrmFilter;
 class TFilterWindowSwitch;
@@ -231,8 +232,6 @@ public:
     void GetDragRect(TCellRect& ARect) const;
     void RefreshPreview();
     const TCellRect& GhostRect() const;
-    // The random list's ids until the random list exists; empty in the client.
-    std::vector<int32_t>& RandomTileList() { return FRandomTileList; }
     // The hue selected in the hue window; none without it.
     uint16_t SelectedHue() const;
 
@@ -257,6 +256,13 @@ public:
     // The tile browser of the tile page (see TTileBrowser).
     TTileBrowser& TileBrowser() const { return *FTileBrowser; }
     void FillTileList();
+    // The random list of the tile page, which the draw tool picks from (Ids()) when it draws a
+    // random tile of the set; its Changed signal follows every batch of changes.
+    TRandomList& RandomList() const { return *FRandomList; }
+    // Reads the groups file again; the tile list is not refilled.
+    void mnuReloadGroupsClick();
+    // The tile page's splitters and auto-hide layout (see TTilePage).
+    TTilePage& TilePage() const { return *FTilePage; }
     // The list id of a map item: its tile id, plus $4000 for a static.
     static int32_t TileListID(const TWorldItem* AWorldItem);
     std::mt19937& Random() { return FRandom; }
@@ -354,7 +360,6 @@ private:
     QPointer<TfrmAbout> frmAbout;
     QPointer<TfrmRegionControl> frmRegionControl;
     QString FRandomPresetsFile;
-    std::unique_ptr<QDomDocument> FRandomPresetsDoc;
     // FRepaintNeeded and FLastDraw, with the pacing of the repaints.
     std::unique_ptr<TIdleRepaintLoop> FIdleLoop;
     std::unique_ptr<std::vector<TAccessChangedListener>> FAccessChangedListeners;
@@ -373,11 +378,13 @@ private:
     // before it.
     std::unique_ptr<THoverAnchor> FHoverAnchor;
     std::unique_ptr<TEditPreview> FEditPreview;
-    std::vector<int32_t> FRandomTileList;
     // Between the map view's mouse enter and leave, and while its tools menu is open (whose
     // leave event must not clear the hover item).
     bool FPointerInView = false;
     bool FMapMenuOpen = false;
+    // Both use the tile browser; the random list also holds the presets document.
+    std::unique_ptr<TRandomList> FRandomList;
+    std::unique_ptr<TTilePage> FTilePage;
 
     std::unique_ptr<TClientMessages> FClientMessages;
     // Last, so that it goes first: no packet reaches a window that is half freed.

@@ -126,7 +126,9 @@ void TTileBrowser::PlaceComponents() {
                           edFilter->sizeHint().height());
     const QRect groupSplitter = FContext.GroupSplitter ? FContext.GroupSplitter->geometry() : QRect();
     const int tilesTop = groupSplitter.isValid() ? groupSplitter.bottom() + 1 : kGroupsTop;
-    const int tilesBottom = FContext.TileSplitter ? FContext.TileSplitter->y() : FContext.Page->height();
+    const int tilesBottom = FRandomBox              ? FRandomBox->y()
+                            : FContext.TileSplitter ? FContext.TileSplitter->y()
+                                                    : FContext.Page->height();
     tvGroups->setGeometry(
         0, kGroupsTop, width,
         std::max(0, (groupSplitter.isValid() ? groupSplitter.y() : kGroupsTop) - kGroupsTop));
@@ -211,6 +213,12 @@ void TTileBrowser::AddGroup(const QTreeWidgetItem& AItem, int ADepth, std::strin
             AddGroup(*AItem.child(i), ADepth - 1, ALowerFilter, AIds);
 }
 
+void TTileBrowser::SetRandomBox(QWidget* ABox) {
+    FRandomBox = ABox;
+    FRandomBox->installEventFilter(this);
+    PlaceComponents();
+}
+
 bool TTileBrowser::SelectTileByID(int64_t AListID) {
     return vdtTiles->SelectTileByID(AListID);
 }
@@ -224,7 +232,7 @@ TTileHintText TTileBrowser::HintOf(int32_t AListID) const {
 bool TTileBrowser::eventFilter(QObject* AWatched, QEvent* AEvent) {
     const QEvent::Type type = AEvent->type();
     if (AWatched == FContext.Page || AWatched == FContext.GroupSplitter ||
-        AWatched == FContext.TileSplitter) {
+        AWatched == FContext.TileSplitter || (FRandomBox && AWatched == FRandomBox)) {
         if (type == QEvent::Resize || type == QEvent::Move)
             PlaceComponents();
     } else if (AWatched == vdtTiles) {

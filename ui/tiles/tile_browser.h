@@ -60,6 +60,9 @@ public:
     void FillTileList();
     // Selects the first row holding AListID alone; nothing changes when no row holds it.
     bool SelectTileByID(int64_t AListID);
+    // The box under the tile splitter: the tile list then ends at its top, which lies above the
+    // splitter while the box is collapsed.
+    void SetRandomBox(QWidget* ABox);
 
     TTileIdListModel& Model() const { return *FModel; }
     TTilePreviewCache& Previews() const { return *FPreviews; }
@@ -103,4 +106,5 @@ private:
     TTileIdListModel* FModel;
     TTileRowDelegate* FDelegate;
     TTileHintText FTileHint;
+    QWidget* FRandomBox = nullptr;
 };

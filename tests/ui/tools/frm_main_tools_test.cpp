@@ -4,6 +4,7 @@
 
 #include "ui/map_view/game_window_view.h"
 #include "ui/map_view/map_view.h"
+#include "ui/tiles/random_list.h"
 #include "ui/tools/frm_draw_settings.h"
 #include "world/ghost_tile.h"
 #include "world/landscape_fixture.h"
@@ -107,15 +108,18 @@ TEST_P(MainWindowToolSwitchTest, ASwitchChecksTheToolAndSetsTipAndCursorAndLeave
     const SwitchRow& row = GetParam();
     // A drag of the draw tool over two cells with a terrain and a static ghost each.
     drawSettings->rbRandom->setChecked(true);
-    window->RandomTileList() = {0x4005};
+    window->RandomList().Add({0x4005});
     window->acDraw->trigger();
     window->SetHoverTile(cell(10, 10));
     window->SetAnchorTile(cell(10, 10));
     window->SetHoverTile(cell(10, 11));
     ASSERT_EQ(ghosts(), (QStringList{"static 10,10", "static 10,11"}));
-    window->RandomTileList() = {0x22};
+    // A new random list redraws the preview with its tiles at once.
+    window->RandomList().btnClearRandomClick();
+    window->RandomList().Add({0x22});
+    ASSERT_EQ(ghosts(), (QStringList{"cell 10,10", "cell 10,11"}));
     window->SetHoverTile(cell(11, 11));
-    ASSERT_EQ(ghosts(), (QStringList{"static 10,10", "static 10,11", "cell 11,10", "cell 11,11"}));
+    ASSERT_EQ(ghosts(), (QStringList{"cell 10,10", "cell 10,11", "cell 11,10", "cell 11,11"}));
     window->acSelect->trigger();
     window->SetAnchorTile(nullptr);
 
