@@ -36,8 +36,7 @@ void TEntryMaterialMemo::Grow() {
     }
 }
 
-template <class TAsk>
-TMaterial* TEntryMaterialMemo::Shared(uint64_t AKey, TAsk&& AAsk) {
+template <class TAsk> TMaterial* TEntryMaterialMemo::Shared(uint64_t AKey, TAsk&& AAsk) {
     if (2 * (FUsed + 1) > FSlots.size())
         Grow();
     size_t index = slotOf(AKey, FSlots.size());
@@ -59,7 +58,8 @@ TMaterial* TEntryMaterialMemo::GetArtMaterial(int32_t AArtId) {
 }
 
 TMaterial* TEntryMaterialMemo::GetTexMaterial(int32_t ATerrainTileId) {
-    return Shared(kTexture | uint32_t(ATerrainTileId), [&] { return FSource.GetTexMaterial(ATerrainTileId); });
+    return Shared(kTexture | uint32_t(ATerrainTileId),
+                  [&] { return FSource.GetTexMaterial(ATerrainTileId); });
 }
 
 TMaterial* TEntryMaterialMemo::GetStaticMaterial(const TStaticItem& AStatic) {

@@ -25,8 +25,7 @@ private:
         uint64_t Key = 0;
         TMaterial* Material = nullptr;
     };
-    template <class TAsk>
-    TMaterial* Shared(uint64_t AKey, TAsk&& AAsk);
+    template <class TAsk> TMaterial* Shared(uint64_t AKey, TAsk&& AAsk);
     void Grow();
 
     TEntryMaterialSource& FSource;

@@ -19,20 +19,15 @@ bool isEmpty(const TScreenRect& ARect) {
 } // namespace
 
 void TScreenEntryGrid::Reset() {
-    FEntries.clear();
-    FCellStarts.clear();
     FColumns = 0;
     FRows = 0;
 }
 
 bool TScreenEntryGrid::Build(const std::vector<PScreenEntry>& AEntries) {
     Reset();
-    FRects.clear();
-    FRects.reserve(AEntries.size());
     int64_t left = INT64_MAX, top = INT64_MAX, right = INT64_MIN, bottom = INT64_MIN;
     for (const PScreenEntry entry : AEntries) {
         const TScreenRect& rect = entry->ScreenRect;
-        FRects.push_back(rect);
         if (isEmpty(rect))
             continue;
         left = std::min<int64_t>(left, rect.Left);
@@ -49,44 +44,54 @@ bool TScreenEntryGrid::Build(const std::vector<PScreenEntry>& AEntries) {
     const int64_t maxCells = std::clamp(int64_t(AEntries.size()), kFewestCells, kMostCells);
     while (cellsAlong(right - left) * cellsAlong(bottom - top) > maxCells)
         ++shift;
-    FLeft = left;
-    FTop = top;
-    FShift = shift;
-    FColumns = cellsAlong(right - left);
-    FRows = cellsAlong(bottom - top);
+    const int64_t columns = cellsAlong(right - left);
+    const int64_t rows = cellsAlong(bottom - top);
 
-    // Counted first, then placed: each cell's entries stay in list order.
-    FCellStarts.assign(size_t(FColumns * FRows + 1), 0);
+    // The cells of each entry, counted per cell first, then placed: each cell's entries stay in
+    // list order. Fewer than 2^16 cells: every column and row number fits 16 bits.
+    FSpans.resize(AEntries.size());
+    FCellStarts.assign(size_t(columns * rows + 1), 0);
     int64_t listed = 0;
-    const int64_t limit = kMaxCellsPerEntry * int64_t(AEntries.size());
-    for (const TScreenRect& rect : FRects) {
-        if (isEmpty(rect))
+    const int64_t limit = std::min(kMaxCellsPerEntry * int64_t(AEntries.size()), int64_t(UINT32_MAX));
+    for (size_t index = 0; index < AEntries.size(); ++index) {
+        const TScreenRect& rect = AEntries[index]->ScreenRect;
+        TSpan& span = FSpans[index];
+        if (isEmpty(rect)) {
+            span = TSpan{1, 0, 0, 0};
             continue;
-        const int64_t c0 = (rect.Left - left) >> shift, c1 = (int64_t(rect.Right) - 1 - left) >> shift;
-        const int64_t r0 = (rect.Top - top) >> shift, r1 = (int64_t(rect.Bottom) - 1 - top) >> shift;
-        listed += (c1 - c0 + 1) * (r1 - r0 + 1);
-        if (listed > limit || listed > int64_t(UINT32_MAX)) {
-            Reset();
-            return false;
         }
-        for (int64_t r = r0; r <= r1; ++r)
-            for (int64_t c = c0; c <= c1; ++c)
-                ++FCellStarts[size_t(r * FColumns + c + 1)];
+        span.C0 = uint16_t((rect.Left - left) >> shift);
+        span.C1 = uint16_t((int64_t(rect.Right) - 1 - left) >> shift);
+        span.R0 = uint16_t((rect.Top - top) >> shift);
+        span.R1 = uint16_t((int64_t(rect.Bottom) - 1 - top) >> shift);
+        listed += int64_t(span.C1 - span.C0 + 1) * int64_t(span.R1 - span.R0 + 1);
+        if (listed > limit)
+            return false;
+        for (uint32_t r = span.R0; r <= span.R1; ++r) {
+            uint32_t* counts = &FCellStarts[size_t(r) * size_t(columns) + 1];
+            for (uint32_t c = span.C0; c <= span.C1; ++c)
+                ++counts[c];
+        }
     }
     for (size_t cell = 1; cell < FCellStarts.size(); ++cell)
         FCellStarts[cell] += FCellStarts[cell - 1];
 
-    FEntries.resize(size_t(listed));
+    // Sized, not cleared: every slot up to listed is written below.
+    if (FEntries.size() < size_t(listed))
+        FEntries.resize(size_t(listed));
     FNext.assign(FCellStarts.begin(), FCellStarts.end() - 1);
-    for (size_t index = 0; index < FRects.size(); ++index) {
-        const TScreenRect& rect = FRects[index];
-        if (isEmpty(rect))
-            continue;
-        const int64_t c0 = (rect.Left - left) >> shift, c1 = (int64_t(rect.Right) - 1 - left) >> shift;
-        const int64_t r0 = (rect.Top - top) >> shift, r1 = (int64_t(rect.Bottom) - 1 - top) >> shift;
-        for (int64_t r = r0; r <= r1; ++r)
-            for (int64_t c = c0; c <= c1; ++c)
-                FEntries[FNext[size_t(r * FColumns + c)]++] = AEntries[index];
+    for (size_t index = 0; index < AEntries.size(); ++index) {
+        const TSpan& span = FSpans[index];
+        for (uint32_t r = span.R0; r <= span.R1 && span.C0 <= span.C1; ++r) {
+            uint32_t* next = &FNext[size_t(r) * size_t(columns)];
+            for (uint32_t c = span.C0; c <= span.C1; ++c)
+                FEntries[next[c]++] = AEntries[index];
+        }
     }
+    FLeft = left;
+    FTop = top;
+    FShift = shift;
+    FColumns = columns;
+    FRows = rows;
     return true;
 }

@@ -18,14 +18,13 @@ public:
     void Reset();
     size_t BytesHeld() const {
         return FCellStarts.capacity() * sizeof(uint32_t) + FEntries.capacity() * sizeof(PScreenEntry) +
-               FRects.capacity() * sizeof(TScreenRect) + FNext.capacity() * sizeof(uint32_t);
+               FSpans.capacity() * sizeof(TSpan) + FNext.capacity() * sizeof(uint32_t);
     }
 
     // The last entry in list order among those whose rectangle holds (AX, AY) and that AAccept
     // takes; null when there is none.
-    template <class TAccept>
-    PScreenEntry FindLast(int32_t AX, int32_t AY, TAccept&& AAccept) const {
-        if (FEntries.empty() || int64_t(AX) < FLeft || int64_t(AY) < FTop)
+    template <class TAccept> PScreenEntry FindLast(int32_t AX, int32_t AY, TAccept&& AAccept) const {
+        if (FColumns == 0 || int64_t(AX) < FLeft || int64_t(AY) < FTop)
             return nullptr;
         const int64_t column = (int64_t(AX) - FLeft) >> FShift;
         const int64_t row = (int64_t(AY) - FTop) >> FShift;
@@ -46,10 +45,15 @@ private:
     int32_t FShift = 0;
     int64_t FColumns = 0;
     int64_t FRows = 0;
-    // Cell c lists FEntries[FCellStarts[c]] up to FEntries[FCellStarts[c + 1]].
+    // Cell c lists FEntries[FCellStarts[c]] up to FEntries[FCellStarts[c + 1]]; FEntries may be
+    // longer, from an earlier build.
     std::vector<uint32_t> FCellStarts;
     std::vector<PScreenEntry> FEntries;
-    // Scratch of Build, kept for the next one.
-    std::vector<TScreenRect> FRects;
+    // Scratch of Build, kept for the next one: each entry's columns and rows (none when C0 > C1)
+    // and the next free place of each cell.
+    struct TSpan {
+        uint16_t C0, C1, R0, R1;
+    };
+    std::vector<TSpan> FSpans;
     std::vector<uint32_t> FNext;
 };
