@@ -1,7 +1,7 @@
 // The rebuild of the map view's draw list on every view move, without GL: the visible range, the
 // block requests (all cached), the fill and the preparation of every entry, and the jump pointers.
-// Views of 800 x 600, 1920 x 1080 and 2560 x 1440 around the centre of the benchmark world, with
-// every block of their range received.
+// Views of 800 x 600, 1920 x 1080, 2560 x 1440 and 3840 x 2160 around the centre of the benchmark
+// world, with every block of their range received; also the memory the list holds per entry.
 #include "bench_render_view.h"
 
 #include "render/cpu_quad_hit_tester.h"
@@ -44,6 +44,7 @@ void BM_BuildScreenEntries(benchmark::State& AState) {
     AState.counters["ns_per_entry"] =
         benchmark::Counter(double(buffer.Count()) * double(AState.iterations()) * 1e-9,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    AState.counters["bytes_per_entry"] = double(buffer.BytesHeld()) / double(buffer.Count());
     buffer.Clear();
 }
 

@@ -1,6 +1,8 @@
 // The steady-state frame of the map view at 1920 x 1080 on the benchmark world, all pipeline steps
 // done and animations off, beside the floor of this GL: a loop that draws the same quads with the
-// same textures in the same order, without lighting, colour or logic-op changes. glFinish ends every
+// same textures in the same order, without lighting, colour or logic-op changes: the quads the map
+// view draws (those that reach into the view), each with the texture the map view lays on it (the
+// terrain texture of a stretched cell) and its corners in the map view's order. glFinish ends every
 // frame before the clock stops. Needs a display (xvfb-run); without one it reports an error.
 #include "bench_render_gl.h"
 
@@ -16,7 +18,7 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
-#include <algorithm>
+#include <array>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -68,46 +70,51 @@ void BM_MinimalQuads(benchmark::State& AState) {
     {
         PScreenEntry entry = nullptr;
         while (view.Buffer.Iterate(entry))
-            if (entry->Material)
-                entry->Material->GetTexture();
+            for (TMaterial* material : {entry->TexMaterial, entry->Material})
+                if (material)
+                    material->GetTexture();
     }
+    // The corners in the map view's order and their texture coordinates: the terrain texture
+    // turned onto the diamond (top, left, bottom, right), a picture from its top-left corner.
+    constexpr std::array<int, 4> kStretchedCorners{0, 3, 2, 1};
+    constexpr std::array<std::array<GLfloat, 2>, 4> kStretchedCoords{{{0, 0}, {0, 1}, {1, 1}, {1, 0}}};
+    constexpr std::array<int, 4> kArtCorners{0, 1, 2, 3};
+    constexpr std::array<std::array<GLfloat, 2>, 4> kArtCoords{{{0, 0}, {1, 0}, {1, 1}, {0, 1}}};
+    uint32_t drawn = 0;
     for (auto _ : AState) {
         setUpFrame();
         GLuint bound = 0;
+        drawn = 0;
         PScreenEntry entry = nullptr;
         while (view.Buffer.Iterate(entry)) {
-            if (entry->State != 0 || !entry->Material)
+            const bool stretched = entry->TexMaterial != nullptr;
+            TMaterial* material = stretched ? entry->TexMaterial : entry->Material;
+            if (entry->State == 1 || !material)
                 continue;
-            const TScreenQuad& quad = entry->DrawQuad;
-            // The same entries as the map view draws: those that reach into the view.
-            int left = quad[0].x(), right = left, top = quad[0].y(), bottom = top;
-            for (const QPoint& point : quad) {
-                left = std::min(left, point.x());
-                right = std::max(right, point.x());
-                top = std::min(top, point.y());
-                bottom = std::max(bottom, point.y());
-            }
-            if (right < 0 || left > kWidth || bottom < 0 || top > kHeight)
+            // The same entries as the map view draws: those whose drawn area reaches into the view.
+            const TScreenRect bounds = EntryDrawBounds(*entry, false);
+            if (bounds.Right <= 0 || bounds.Bottom <= 0 || bounds.Left >= kWidth || bounds.Top >= kHeight)
                 continue;
-            const GLuint texture = entry->Material->GetTexture();
+            ++drawn;
+            const GLuint texture = material->GetTexture();
             if (texture != bound) {
                 glBindTexture(GL_TEXTURE_2D, texture);
                 bound = texture;
             }
+            const auto& corners = stretched ? kStretchedCorners : kArtCorners;
+            const auto& coords = stretched ? kStretchedCoords : kArtCoords;
             glBegin(GL_QUADS);
-            glTexCoord2f(0, 0);
-            glVertex2i(quad[0].x(), quad[0].y());
-            glTexCoord2f(1, 0);
-            glVertex2i(quad[1].x(), quad[1].y());
-            glTexCoord2f(1, 1);
-            glVertex2i(quad[2].x(), quad[2].y());
-            glTexCoord2f(0, 1);
-            glVertex2i(quad[3].x(), quad[3].y());
+            for (size_t k = 0; k < 4; ++k) {
+                glTexCoord2f(coords[k][0], coords[k][1]);
+                const QPoint& corner = entry->DrawQuad[size_t(corners[k])];
+                glVertex2i(corner.x(), corner.y());
+            }
             glEnd();
         }
         glFinish();
     }
     AState.counters["entries"] = double(view.Buffer.Count());
+    AState.counters["drawn"] = double(drawn);
 }
 
 BENCHMARK(BM_MapViewFrame)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5);

@@ -1,6 +1,7 @@
 // The draw list at the size of a full-HD view (about 30,000 entries): the bulk fill after a
 // rebuild, single ordered insertions as the server's changes bring them, the hit test of every
-// mouse move, and making a tile's material.
+// mouse move at random points (through the index of a rebuilt list, and by the walk of the whole
+// list while the index is stale), and making a tile's material.
 #include "render/cpu_quad_hit_tester.h"
 #include "render/screen_buffer.h"
 #include "render/simple_material.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace {
@@ -84,7 +86,17 @@ void BM_InsertInto30000(benchmark::State& state) {
 }
 BENCHMARK(BM_InsertInto30000)->Unit(benchmark::kMicrosecond);
 
-void BM_FindIn30000(benchmark::State& state) {
+// Random points over the full-HD view and a little beyond it.
+std::vector<QPoint> RandomPoints() {
+    std::mt19937 random(3);
+    std::uniform_int_distribution<int> x(-50, 1970), y(-50, 1130);
+    std::vector<QPoint> points(4096);
+    for (QPoint& point : points)
+        point = QPoint(x(random), y(random));
+    return points;
+}
+
+void FindIn30000(benchmark::State& state, bool AIndexed) {
     const auto items = ViewItems();
     NoTextures factory;
     QImage picture(44, 44, QImage::Format_ARGB32);
@@ -97,14 +109,29 @@ void BM_FindIn30000(benchmark::State& state) {
         entry->ScreenRect = {sx - 22, sy, sx + 22, sy + 44};
         entry->Material = new TSimpleMaterial(factory, picture);
     }
-    int round = 0;
+    // As the map view's rebuild ends.
+    buffer.RebuildJumpPointers();
+    if (!AIndexed)
+        TScreenEntry::NoteReshaped();
+    const std::vector<QPoint> points = RandomPoints();
+    size_t round = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(buffer.Find(QPoint(600 + round % 700, 300 + round % 400)));
+        benchmark::DoNotOptimize(buffer.Find(points[round % points.size()]));
         ++round;
     }
+    state.counters["indexed"] = buffer.FindIndexed() ? 1 : 0;
     buffer.Clear();
 }
+
+void BM_FindIn30000(benchmark::State& state) {
+    FindIn30000(state, true);
+}
 BENCHMARK(BM_FindIn30000)->Unit(benchmark::kMicrosecond);
+
+void BM_FindIn30000Stale(benchmark::State& state) {
+    FindIn30000(state, false);
+}
+BENCHMARK(BM_FindIn30000Stale)->Unit(benchmark::kMicrosecond);
 
 void BM_MaterialOf44x44Tile(benchmark::State& state) {
     NoTextures factory;

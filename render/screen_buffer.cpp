@@ -10,6 +10,12 @@
 #include <algorithm>
 #include <utility>
 
+namespace {
+
+constexpr size_t kEntryBlockSize = 1024;
+
+} // namespace
+
 TScreenBuffer::TScreenBuffer(std::unique_ptr<TQuadHitTester> AHitTester)
     : FHitTester(AHitTester ? std::move(AHitTester) : std::make_unique<TGLSelectionHitTester>()),
       FDestroyHandler(this, &TScreenBuffer::OnItemDestroyed),
@@ -23,11 +29,10 @@ TScreenBuffer::~TScreenBuffer() {
 
 PScreenEntry TScreenBuffer::NewEntry(TWorldItem* AItem, TWorldBlock* AWatchedBlock) {
     if (FSpareEntries.empty()) {
-        constexpr size_t kBlockSize = 1024;
-        FEntryBlocks.push_back(std::make_unique<TScreenEntry[]>(kBlockSize));
-        FSpareEntries.reserve(FEntryBlocks.size() * kBlockSize);
+        FEntryBlocks.push_back(std::make_unique<TScreenEntry[]>(kEntryBlockSize));
+        FSpareEntries.reserve(FEntryBlocks.size() * kEntryBlockSize);
         // Taken from the back: the block is handed out from its start.
-        for (size_t i = kBlockSize; i-- > 0;)
+        for (size_t i = kEntryBlockSize; i-- > 0;)
             FSpareEntries.push_back(&FEntryBlocks.back()[i]);
     }
     if (!AWatchedBlock && AItem->OnDestroy)
@@ -53,6 +58,7 @@ void TScreenBuffer::Append(PScreenEntry AEntry) {
         FJumpPointers[0] = AEntry;
     FLast = AEntry;
     ++FCount;
+    FFindGridValid = false;
 }
 
 PScreenEntry TScreenBuffer::Add(TWorldItem* AItem) {
@@ -103,11 +109,14 @@ void TScreenBuffer::Unlink(PScreenEntry APrevious, PScreenEntry AEntry) {
     FreeEntry(AEntry);
     --FCount;
     FJumpPointersValid = false;
+    FFindGridValid = false;
 }
 
 PScreenEntry TScreenBuffer::Insert(TWorldItem* AItem) {
+    // The pointers alone: the index of Find would be dropped again right away.
     if (!FJumpPointersValid)
-        RebuildJumpPointers();
+        SetJumpPointers();
+    FFindGridValid = false;
     PScreenEntry entry = NewEntry(AItem);
     PScreenEntry head = FJumpPointers[0];
     if (!head || CompareWorldItems(AItem, head->Item) < 0) {
@@ -190,6 +199,15 @@ void TScreenBuffer::Clear() {
     RebuildJumpPointers();
 }
 
+size_t TScreenBuffer::BytesHeld() const {
+    size_t bytes = FSpareEntries.capacity() * sizeof(PScreenEntry) +
+                   FListed.capacity() * sizeof(PScreenEntry) + FFindGrid.BytesHeld();
+    for (const auto& block : FEntryBlocks)
+        for (size_t i = 0; i < kEntryBlockSize; ++i)
+            bytes += sizeof(TScreenEntry) + block[i].NormalsBytesHeld();
+    return bytes;
+}
+
 bool TScreenBuffer::Iterate(PScreenEntry& AEntry) const {
     AEntry = AEntry ? AEntry->Next : FJumpPointers[0];
     return AEntry != nullptr;
@@ -202,22 +220,26 @@ int32_t TScreenBuffer::GetSerial() {
     return serial;
 }
 
-void TScreenBuffer::RebuildJumpPointers() {
+void TScreenBuffer::SetJumpPointers() {
+    FListed.clear();
+    FListed.reserve(FCount);
+    for (PScreenEntry entry = FJumpPointers[0]; entry; entry = entry->Next)
+        FListed.push_back(entry);
     for (size_t k = 1; k < FJumpPointers.size(); ++k)
         FJumpPointers[k] = nullptr;
     if (FCount >= 10) {
-        const uint32_t step = FCount / 10;
-        uint32_t position = 0;
-        size_t next = 1;
-        PScreenEntry last = nullptr;
-        for (PScreenEntry entry = FJumpPointers[0]; entry; entry = entry->Next, ++position) {
-            if (next < FJumpPointers.size() && position == next * step)
-                FJumpPointers[next++] = entry;
-            last = entry;
-        }
-        FLast = last;
+        const size_t step = FCount / 10;
+        for (size_t k = 1; k < FJumpPointers.size() && k * step < FListed.size(); ++k)
+            FJumpPointers[k] = FListed[k * step];
+        FLast = FListed.empty() ? nullptr : FListed.back();
     }
     FJumpPointersValid = true;
+}
+
+void TScreenBuffer::RebuildJumpPointers() {
+    SetJumpPointers();
+    FFindGridValid = FFindGrid.Build(FListed);
+    FFindGridReshapes = TScreenEntry::ReshapeCount();
 }
 
 PScreenEntry TScreenBuffer::UpdateSortOrder(TWorldItem* AItem) {
@@ -229,6 +251,7 @@ PScreenEntry TScreenBuffer::UpdateSortOrder(TWorldItem* AItem) {
     }
     if (!entry)
         return nullptr;
+    FFindGridValid = false;
 
     // The new place is searched with the entry taken out: searched in place, an entry that is
     // second and must now precede the head finds itself as the head's successor, compares equal
@@ -257,19 +280,30 @@ PScreenEntry TScreenBuffer::UpdateSortOrder(TWorldItem* AItem) {
     return entry;
 }
 
-PScreenEntry TScreenBuffer::Find(const QPoint& APoint) const {
-    const int x = APoint.x();
-    const int y = APoint.y();
+bool TScreenBuffer::Hit(PScreenEntry AEntry, int32_t AX, int32_t AY) const {
+    return AEntry->CheckRealQuad ? FHitTester->QuadContains(AEntry->RealQuad, AX, AY)
+                                 : AEntry->Material && AEntry->Material->HitTest(AX - AEntry->ScreenRect.Left,
+                                                                                 AY - AEntry->ScreenRect.Top);
+}
+
+PScreenEntry TScreenBuffer::FindByWalk(int32_t AX, int32_t AY) const {
     PScreenEntry result = nullptr;
-    for (PScreenEntry entry = FJumpPointers[0]; entry; entry = entry->Next) {
-        if (entry->State != 0 || !entry->ScreenRect.Contains(x, y))
-            continue;
-        const bool hit = entry->CheckRealQuad
-                             ? FHitTester->QuadContains(entry->RealQuad, x, y)
-                             : entry->Material && entry->Material->HitTest(x - entry->ScreenRect.Left,
-                                                                           y - entry->ScreenRect.Top);
-        if (hit)
+    for (PScreenEntry entry = FJumpPointers[0]; entry; entry = entry->Next)
+        if (entry->State == 0 && entry->ScreenRect.Contains(AX, AY) && Hit(entry, AX, AY))
             result = entry;
-    }
     return result;
+}
+
+bool TScreenBuffer::FindIndexed() const {
+    return FFindGridValid && FFindGridReshapes == TScreenEntry::ReshapeCount();
+}
+
+PScreenEntry TScreenBuffer::Find(const QPoint& APoint) const {
+    const int32_t x = APoint.x();
+    const int32_t y = APoint.y();
+    if (!FindIndexed())
+        return FindByWalk(x, y);
+    // From the top of the drawing down: the first hit is the last the walk would find.
+    return FFindGrid.FindLast(
+        x, y, [this, x, y](PScreenEntry AEntry) { return AEntry->State == 0 && Hit(AEntry, x, y); });
 }

@@ -3,6 +3,7 @@
 #include "gamedata/mul_block_changed.h"
 #include "render/quad_hit_tester.h"
 #include "render/screen_entry.h"
+#include "render/screen_entry_grid.h"
 
 #include <array>
 #include <cstdint>
@@ -53,6 +54,7 @@ public:
     bool Iterate(PScreenEntry& AEntry) const;
     // The tie-break number for the next item, counting up from 0 after Clear.
     int32_t GetSerial();
+    // Also indexes the entries' rectangles for Find, until the list or an entry's geometry changes.
     void RebuildJumpPointers();
     // Moves the entry of AItem, whose draw-order fields changed, after every entry that sorts
     // before it or equal to it; null when no entry shows the item. Jump pointers are not rebuilt.
@@ -60,7 +62,11 @@ public:
     // The entry under the view pixel APoint, the last hit in draw order (drawn on top): entries
     // shown (State 0) whose rectangle holds the point and whose diamond (CheckRealQuad) or
     // material's picture is hit there. The diamond test needs the map view's context current.
+    // Searches the index of RebuildJumpPointers while it is current, otherwise the whole list; both
+    // give the same entry.
     PScreenEntry Find(const QPoint& APoint) const;
+    // Whether Find would search the index.
+    bool FindIndexed() const;
 
     // The destroy handler registered with every item shown.
     void OnItemDestroyed(TMulBlock* AItem);
@@ -73,6 +79,9 @@ public:
     // [0] is the head; [1..10] are entries spread evenly over the list, or null.
     const std::array<PScreenEntry, kJumpPointerCount>& JumpPointers() const { return FJumpPointers; }
     bool JumpPointersValid() const { return FJumpPointersValid; }
+    // The memory the list holds: its entries, spare ones included, with their normals, and the
+    // index of Find.
+    size_t BytesHeld() const;
 
 private:
     // A cleared entry for AItem: the item locked, the destroy handler registered unless its
@@ -82,6 +91,9 @@ private:
     void Unlink(PScreenEntry APrevious, PScreenEntry AEntry);
     // Back to the pool, with what it holds released.
     void FreeEntry(PScreenEntry AEntry);
+    void SetJumpPointers();
+    PScreenEntry FindByWalk(int32_t AX, int32_t AY) const;
+    bool Hit(PScreenEntry AEntry, int32_t AX, int32_t AY) const;
     // Removes the first entry whose item is AItem; false when there is none. AWatched tells
     // whether the entry's block was watched.
     bool RemoveEntryOf(const TMulBlock* AItem, bool* AWatched = nullptr);
@@ -105,4 +117,9 @@ private:
     // Find walks them all at every mouse move, which is faster through neighbouring memory.
     std::vector<std::unique_ptr<TScreenEntry[]>> FEntryBlocks;
     std::vector<PScreenEntry> FSpareEntries;
+    // The index of Find and the entries' reshape count it was built at; FListed is its scratch.
+    TScreenEntryGrid FFindGrid;
+    bool FFindGridValid = false;
+    uint64_t FFindGridReshapes = 0;
+    std::vector<PScreenEntry> FListed;
 };

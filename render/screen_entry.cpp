@@ -4,9 +4,25 @@
 #include "render/material.h"
 #include "world/normals.h"
 
+#include <atomic>
 #include <utility>
 
+namespace {
+
+// Only "has it changed" matters: a plain load and store suffice, without a locked add per entry.
+std::atomic<uint64_t> reshapes{0};
+
+} // namespace
+
 TScreenEntry::TScreenEntry() = default;
+
+uint64_t TScreenEntry::ReshapeCount() {
+    return reshapes.load(std::memory_order_relaxed);
+}
+
+void TScreenEntry::NoteReshaped() {
+    reshapes.store(reshapes.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
 
 TScreenEntry::~TScreenEntry() {
     ReleaseResources();
@@ -17,8 +33,19 @@ void TScreenEntry::ReleaseResources() {
         std::exchange(TexMaterial, nullptr)->DelRef();
     if (Material)
         std::exchange(Material, nullptr)->DelRef();
-    Normals.reset();
+    if (Normals)
+        FSpareNormals = std::move(Normals);
     Text.reset();
+}
+
+size_t TScreenEntry::NormalsBytesHeld() const {
+    return (Normals ? sizeof(TNormals) : 0) + (FSpareNormals ? sizeof(TNormals) : 0);
+}
+
+TNormals& TScreenEntry::MakeNormals() {
+    if (!Normals)
+        Normals = FSpareNormals ? std::move(FSpareNormals) : std::make_unique<TNormals>();
+    return *Normals;
 }
 
 void TScreenEntry::Reset() {

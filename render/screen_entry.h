@@ -27,6 +27,16 @@ struct TScreenEntry {
     // Releases both materials, the normals and the label and clears every field, so the entry is
     // as new.
     void Reset();
+    // Normals, made at the first need: the room of normals that Reset let go is taken again, since
+    // a rebuild frees and makes thousands of them.
+    TNormals& MakeNormals();
+    // The normals' room held, spare room included.
+    size_t NormalsBytesHeld() const;
+
+    // Counts the rewrites of entries' geometry in place (the preparation notes each), so that an
+    // index of the rectangles can tell that it is out of date.
+    static uint64_t ReshapeCount();
+    static void NoteReshaped();
 
     // Bounding rectangle on screen: pre-check of the hit test and area of the label.
     TScreenRect ScreenRect;
@@ -63,6 +73,8 @@ struct TScreenEntry {
 
 private:
     void ReleaseResources();
+
+    std::unique_ptr<TNormals> FSpareNormals;
 };
 
 using PScreenEntry = TScreenEntry*;

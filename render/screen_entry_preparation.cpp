@@ -60,6 +60,12 @@ TMaterial* TLandTextureMaterialSource::GetStaticMaterial(const TStaticItem& ASta
 TScreenEntryPreparation::TScreenEntryPreparation(TLandscape& ALandscape, TEntryMaterialSource& AMaterials)
     : FLandscape(ALandscape), FMaterials(AMaterials) {}
 
+TScreenEntryPreparation::TScreenEntryPreparation(const TScreenEntryPreparation& AOther,
+                                                 TEntryMaterialSource& AMaterials)
+    : Geometry(AOther.Geometry), Switches(AOther.Switches), LightSourceTiles(AOther.LightSourceTiles),
+      VLayerMaterial(AOther.VLayerMaterial), VLightSourceMaterial(AOther.VLightSourceMaterial),
+      MakeLabel(AOther.MakeLabel), FLandscape(AOther.FLandscape), FMaterials(AMaterials) {}
+
 void TScreenEntryPreparation::GetLandAltitude(int32_t AX, int32_t AY, int32_t ADefaultZ,
                                               int32_t ADefaultRealZ, int32_t& AZ, int32_t& ARealZ) const {
     // Neighbours beyond the map's edges (x - 1 at column 0 included) count as level.
@@ -79,6 +85,7 @@ void TScreenEntryPreparation::PrepareScreenEntry(TScreenEntry& AEntry) const {
     TWorldItem* item = AEntry.Item;
     if (!item)
         return;
+    TScreenEntry::NoteReshaped();
     int32_t sx = 0;
     int32_t sy = 0;
     Geometry.MapToScreen(item->X(), item->Y(), sx, sy);
@@ -151,9 +158,7 @@ void TScreenEntryPreparation::PrepareMapCell(TScreenEntry& AEntry, TMapCell& ACe
     AEntry.Material = FMaterials.GetArtMaterial(tile);
 
     if (AEntry.TexMaterial) {
-        if (!AEntry.Normals)
-            AEntry.Normals = std::make_unique<TNormals>();
-        FLandscape.GetNormals(uint16_t(x), uint16_t(y), *AEntry.Normals);
+        FLandscape.GetNormals(uint16_t(x), uint16_t(y), AEntry.MakeNormals());
         TScreenQuad& quad = AEntry.DrawQuad;
         quad[0] = QPoint(ASX, ASY - iso::AltitudeLift(AZ));
         quad[1] = QPoint(ASX + iso::kHalfCell, ASY + iso::kHalfCell - iso::AltitudeLift(zR));

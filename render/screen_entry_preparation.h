@@ -63,6 +63,10 @@ public:
     using TLabelFactory = std::function<std::unique_ptr<TGLText>(const QByteArray& AText)>;
 
     TScreenEntryPreparation(TLandscape& ALandscape, TEntryMaterialSource& AMaterials);
+    // A copy of AOther, switches and all, that takes its materials from AMaterials.
+    TScreenEntryPreparation(const TScreenEntryPreparation& AOther, TEntryMaterialSource& AMaterials);
+
+    TEntryMaterialSource& Materials() const { return FMaterials; }
 
     void PrepareScreenEntry(TScreenEntry& AEntry) const;
 

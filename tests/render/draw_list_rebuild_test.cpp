@@ -20,6 +20,8 @@
 #include <bit>
 #include <gtest/gtest.h>
 #include <memory>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -197,6 +199,29 @@ TEST_P(DrawListRebuildTest, TheWholeListMatchesTheStraightforwardRebuild) {
     RebuildDrawList(Landscape, Buffer, Preparation, Range);
     EXPECT_EQ(Buffer.Count(), GetParam().Count);
     EXPECT_EQ(ListDigest(), GetParam().Digest);
+}
+
+TEST_P(DrawListRebuildTest, TheHitTestOfTheRebuiltListAnswersAsTheWalkOfTheWholeList) {
+    RebuildDrawList(Landscape, Buffer, Preparation, Range);
+    // Some entries filtered out after the rebuild, as the filters do.
+    PScreenEntry entry = nullptr;
+    for (uint32_t i = 0; Buffer.Iterate(entry); ++i)
+        if (i % 7 == 0)
+            entry->State = 1;
+    ASSERT_TRUE(Buffer.FindIndexed());
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int> x(-60, View.Width + 60), y(-60, View.Height + 60);
+    std::vector<QPoint> points;
+    std::vector<PScreenEntry> indexed;
+    for (int i = 0; i < 1500; ++i) {
+        points.emplace_back(x(random), y(random));
+        indexed.push_back(Buffer.Find(points.back()));
+    }
+    // Stale now: the same points by the walk.
+    TScreenEntry::NoteReshaped();
+    ASSERT_FALSE(Buffer.FindIndexed());
+    for (size_t i = 0; i < points.size(); ++i)
+        ASSERT_EQ(indexed[i], Buffer.Find(points[i])) << points[i].x() << "," << points[i].y();
 }
 
 constexpr int32_t kMid = kCells / 2;

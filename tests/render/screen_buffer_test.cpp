@@ -7,8 +7,11 @@
 #include "world/normals.h"
 #include "world/static_item.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -389,6 +392,155 @@ TEST_F(FindTest, DiamondEntriesAreTestedByTheirRealQuad) {
     EXPECT_EQ(Buffer.Find(QPoint(22, 22)), entry);
     // Inside the rectangle and on the picture, outside the diamond.
     EXPECT_EQ(Buffer.Find(QPoint(2, 2)), nullptr);
+}
+
+// Pictures with holes, so that the picture's own hit test decides too.
+QImage Holed(int AWidth, int AHeight) {
+    QImage image(AWidth, AHeight, QImage::Format_ARGB32);
+    for (int y = 0; y < AHeight; ++y)
+        for (int x = 0; x < AWidth; ++x)
+            image.setPixel(x, y, (x / 3 + y / 5) % 4 == 0 ? qRgba(0, 0, 0, 0) : qRgba(1, 2, 3, 255));
+    return image;
+}
+
+class FindIndexTest : public FindTest {
+protected:
+    // Overlapping rectangles of many sizes, some reaching off the view; diamonds, pictures with
+    // holes, filtered, previews, empty and without a picture among them.
+    void AddMixedEntries(int ACount) {
+        std::mt19937 random(7);
+        const auto between = [&random](int ALow, int AHigh) {
+            return std::uniform_int_distribution<int>(ALow, AHigh)(random);
+        };
+        for (int i = 0; i < ACount; ++i) {
+            const int left = between(-150, 900), top = between(-150, 700);
+            const int width = between(1, 120), height = between(1, 220);
+            PScreenEntry entry = Shown({left, top, left + width, top + height}, i % 11 == 0   ? 1
+                                                                                : i % 13 == 0 ? 2
+                                                                                              : 0);
+            if (i % 5 == 0) {
+                entry->CheckRealQuad = true;
+                entry->RealQuad = {QPoint(left + width / 2, top), QPoint(left + width, top + height / 2),
+                                   QPoint(left + width / 2, top + height), QPoint(left, top + height / 2)};
+            } else if (i % 3 == 0) {
+                entry->Material->DelRef();
+                entry->Material = new TSimpleMaterial(Factory, Holed(width, height));
+            } else if (i % 17 == 0) {
+                std::exchange(entry->Material, nullptr)->DelRef();
+            } else if (i % 19 == 0) {
+                entry->ScreenRect.Right = entry->ScreenRect.Left;
+            }
+        }
+    }
+    std::vector<QPoint> Points(int ACount) {
+        std::mt19937 random(11);
+        std::uniform_int_distribution<int> x(-200, 1100), y(-200, 950);
+        std::vector<QPoint> points;
+        for (int i = 0; i < ACount; ++i)
+            points.emplace_back(x(random), y(random));
+        return points;
+    }
+    std::vector<PScreenEntry> FindAll(const std::vector<QPoint>& APoints) const {
+        std::vector<PScreenEntry> found;
+        for (const QPoint& point : APoints)
+            found.push_back(Buffer.Find(point));
+        return found;
+    }
+};
+
+TEST_F(FindIndexTest, TheIndexAnswersAsTheWalkOfTheWholeListAtRandomPoints) {
+    AddMixedEntries(3000);
+    const std::vector<QPoint> points = Points(20000);
+    ASSERT_FALSE(Buffer.FindIndexed());
+    const std::vector<PScreenEntry> walked = FindAll(points);
+    Buffer.RebuildJumpPointers();
+    ASSERT_TRUE(Buffer.FindIndexed());
+    const std::vector<PScreenEntry> indexed = FindAll(points);
+    for (size_t i = 0; i < points.size(); ++i)
+        ASSERT_EQ(indexed[i], walked[i]) << points[i].x() << "," << points[i].y();
+}
+
+TEST_F(FindIndexTest, StatesAndPicturesAreReadAtTheSearch) {
+    PScreenEntry below = Shown({0, 0, 20, 20});
+    PScreenEntry above = Shown({10, 10, 30, 30});
+    Buffer.RebuildJumpPointers();
+    ASSERT_TRUE(Buffer.FindIndexed());
+    EXPECT_EQ(Buffer.Find(QPoint(15, 15)), above);
+    above->State = 1;
+    EXPECT_EQ(Buffer.Find(QPoint(15, 15)), below);
+    above->State = 0;
+    std::exchange(above->Material, nullptr)->DelRef();
+    EXPECT_EQ(Buffer.Find(QPoint(15, 15)), below);
+    EXPECT_TRUE(Buffer.FindIndexed());
+}
+
+TEST_F(FindIndexTest, ListChangesAndNewGeometryDropTheIndexUntilTheNextRebuild) {
+    struct Row {
+        const char* Change;
+        std::function<void(PScreenEntry)> Apply;
+    };
+    const std::vector<Row> rows{
+        {"add", [this](PScreenEntry) { Buffer.Add(Item(9)); }},
+        {"insert", [this](PScreenEntry) { Buffer.Insert(Item(0)); }},
+        {"delete", [this](PScreenEntry AEntry) { Buffer.Delete(AEntry->Item); }},
+        {"re-sort", [this](PScreenEntry AEntry) { Buffer.UpdateSortOrder(AEntry->Item); }},
+        {"reshape",
+         [](PScreenEntry AEntry) {
+             AEntry->ScreenRect = {100, 100, 110, 110};
+             TScreenEntry::NoteReshaped();
+         }},
+    };
+    for (const Row& row : rows) {
+        Buffer.Clear();
+        Shown({0, 0, 20, 20});
+        PScreenEntry moved = Shown({10, 10, 30, 30});
+        Buffer.RebuildJumpPointers();
+        ASSERT_TRUE(Buffer.FindIndexed()) << row.Change;
+        row.Apply(moved);
+        EXPECT_FALSE(Buffer.FindIndexed()) << row.Change;
+        const PScreenEntry walked = Buffer.Find(QPoint(105, 105));
+        const PScreenEntry walkedBelow = Buffer.Find(QPoint(15, 15));
+        Buffer.RebuildJumpPointers();
+        EXPECT_TRUE(Buffer.FindIndexed()) << row.Change;
+        EXPECT_EQ(Buffer.Find(QPoint(105, 105)), walked) << row.Change;
+        EXPECT_EQ(Buffer.Find(QPoint(15, 15)), walkedBelow) << row.Change;
+    }
+}
+
+TEST_F(FindIndexTest, FarApartOrHugeRectanglesAreStillFoundRightly) {
+    struct Row {
+        const char* Name;
+        std::vector<TScreenRect> Rects;
+        std::vector<QPoint> Points;
+    };
+    const std::vector<Row> rows{
+        {"far apart",
+         {{-2000000000, -2000000000, -1999999990, -1999999990},
+          {2000000000, 2000000000, 2000000010, 2000000010},
+          {0, 0, 5, 5}},
+         {QPoint(-1999999995, -1999999995), QPoint(2000000005, 2000000005), QPoint(2, 2), QPoint(7, 7),
+          QPoint(0, 2000000005)}},
+        {"huge and overlapping",
+         std::vector<TScreenRect>(40, TScreenRect{-1000000, -1000000, 1000000, 1000000}),
+         {QPoint(0, 0), QPoint(999999, -1000000), QPoint(1000000, 0), QPoint(-1000001, 5)}},
+    };
+    for (const Row& row : rows) {
+        Buffer.Clear();
+        for (const TScreenRect& rect : row.Rects) {
+            PScreenEntry entry = Buffer.Add(Item(int32_t(Buffer.Count())));
+            entry->ScreenRect = rect;
+            // Hit wherever the rectangle holds the point, without a picture of that size.
+            entry->CheckRealQuad = true;
+            entry->RealQuad = {QPoint(rect.Left, rect.Top), QPoint(rect.Right, rect.Top),
+                               QPoint(rect.Right, rect.Bottom), QPoint(rect.Left, rect.Bottom)};
+        }
+        std::vector<PScreenEntry> walked;
+        for (const QPoint& point : row.Points)
+            walked.push_back(Buffer.Find(point));
+        Buffer.RebuildJumpPointers();
+        for (size_t i = 0; i < row.Points.size(); ++i)
+            EXPECT_EQ(Buffer.Find(row.Points[i]), walked[i]) << row.Name << " " << i;
+    }
 }
 
 } // namespace
