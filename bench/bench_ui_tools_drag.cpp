@@ -1,0 +1,77 @@
+// A drag of the draw tool on the full-HD view of the benchmark world: a rectangle of 20 x 20 cells
+// grows by one column, so 20 cells enter it and are previewed (ghost terrain re-prepares each
+// cell and its neighbours; ghost statics are inserted into the draw list), with the highlights of
+// the preview. The rectangle shrinks back between iterations, outside the timing.
+#include "bench_render_view.h"
+
+#include "render/cpu_quad_hit_tester.h"
+#include "render/draw_list_rebuild.h"
+#include "render/landscape_events.h"
+#include "render/screen_buffer.h"
+#include "ui/tools/edit_preview.h"
+#include "world/map_cell.h"
+#include "world/world_item_list.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <random>
+
+namespace {
+
+using namespace bench_world;
+
+// Range 0: the list id drawn (a terrain tile, or $4000 + a static tile).
+void BM_DrawToolDragGrowsByOneColumn(benchmark::State& AState) {
+    const TMapViewGeometry view{1920, 1080, kCells / 2, kCells / 2};
+    TBenchTiles tiles;
+    TLandscape landscape(kBlocks, kBlocks, tiles.GameData(), TPacketSender());
+    ReceiveViewBlocks(landscape, view);
+
+    TFakeTextureFactory factory;
+    CachedMaterials materials(factory);
+    TScreenBuffer buffer(std::make_unique<TCpuQuadHitTester>());
+    TScreenEntryPreparation preparation(landscape, materials);
+    preparation.Geometry = view;
+    TWorldItemList virtualTiles(true);
+    const TVisibleRange visible = TVisibleRange::Of(view, kCells, kCells);
+    RebuildDrawList(landscape, buffer, preparation,
+                    TDrawListRange{uint16_t(view.CenterX + visible.LowOffsetX),
+                                   uint16_t(view.CenterY + visible.LowOffsetY), uint16_t(visible.RangeX),
+                                   uint16_t(visible.RangeY), true, true, true, &virtualTiles});
+
+    const int32_t drawn = int32_t(AState.range(0));
+    const TPrepareEntry prepare = [&](TScreenEntry& AEntry) { preparation.PrepareScreenEntry(AEntry); };
+    TEditPreviewHooks hooks;
+    hooks.PrepareEntry = prepare;
+    hooks.RefreshCell = [&](TMapCell& ACell) { RefreshCellEntries(buffer, ACell, prepare); };
+    hooks.StaticMaterial = [&](const TStaticItem& AStatic, int32_t) {
+        return materials.GetStaticMaterial(AStatic);
+    };
+    hooks.DrawOptions = [] { return TDrawOptions{}; };
+    hooks.SelectedTile = [drawn]() -> std::optional<int32_t> { return drawn; };
+    hooks.RandomTiles = [] { return std::vector<int32_t>{}; };
+    hooks.SelectedHue = [] { return uint16_t(0); };
+    std::mt19937 random(7);
+    TEditPreview preview(landscape, buffer, virtualTiles, random, std::move(hooks));
+
+    const auto cell = [&](int32_t AX, int32_t AY) {
+        return landscape.GetMapCell(uint16_t(AX), uint16_t(AY));
+    };
+    TMapCell* anchor = cell(view.CenterX - 10, view.CenterY - 10);
+    TMapCell* corner = cell(view.CenterX + 9, view.CenterY + 9);
+    TMapCell* grown = cell(view.CenterX + 10, view.CenterY + 9);
+    preview.Refresh(corner, anchor, TEditTool::Draw);
+    for (auto _ : AState) {
+        preview.Refresh(grown, anchor, TEditTool::Draw);
+        AState.PauseTiming();
+        preview.Refresh(corner, anchor, TEditTool::Draw);
+        AState.ResumeTiming();
+    }
+    AState.counters["entries"] = double(buffer.Count());
+    preview.Clear();
+    buffer.Clear();
+}
+
+BENCHMARK(BM_DrawToolDragGrowsByOneColumn)->Arg(3)->Arg(0x4005)->Unit(benchmark::kMillisecond);
+
+} // namespace
