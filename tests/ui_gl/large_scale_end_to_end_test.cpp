@@ -17,6 +17,7 @@
 
 #include "support/game_data_writer.h"
 #include "support/global_test_state.h"
+#include "support/press_drag_release.h"
 #include "support/test_map_server.h"
 #include "support/window_front_end.h"
 
@@ -78,18 +79,7 @@ protected:
     TfrmLargeScaleCommand& dialog() const { return *frontEnd.session->LargeScaleCommand(); }
     TAreaEditor& editor() const { return dialog().AreaEditor(); }
 
-    void drag(QPoint AFrom, QPoint ATo) {
-        TPaintBox* box = editor().pbArea;
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(AFrom), box->mapToGlobal(QPointF(AFrom)),
-                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(box, &press);
-        QMouseEvent move(QEvent::MouseMove, QPointF(ATo), box->mapToGlobal(QPointF(ATo)), Qt::NoButton,
-                         Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(box, &move);
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(ATo), box->mapToGlobal(QPointF(ATo)),
-                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(box, &release);
-    }
+    void drag(QPoint AFrom, QPoint ATo) { PressDragRelease(*editor().pbArea, AFrom, ATo); }
 
     const DriverAllocations driver;
     SyntheticGameData::DataFolder data;
