@@ -7,6 +7,7 @@
 #include "net/dm_network.h"
 #include "net/network_front_end.h"
 #include "render/tile_id_list_model.h"
+#include "ui/admin/frm_large_scale_command.h"
 #include "ui/admin/frm_region_control.h"
 #include "ui/common/owner_window.h"
 #include "ui/main_window/frm_about.h"
@@ -75,6 +76,19 @@ TSessionWindows::TSessionWindows(const TSessionWindowOptions& AOptions) {
     main->SetRadarMap(frmRadarMap.get());
 
     FSelectionSource = std::make_unique<TMainWindowSelectionSource>(*main);
+    TfrmLargeScaleCommandContext largeScale;
+    largeScale.Owner = main;
+    largeScale.RadarMap = frmRadarMap.get();
+    largeScale.Selection = FSelectionSource.get();
+    largeScale.CellWidth = context.Landscape->CellWidth();
+    largeScale.CellHeight = context.Landscape->CellHeight();
+    largeScale.Tiledata = &GameResources->Tiledata();
+    largeScale.Previews = &main->TileBrowser().Previews();
+    largeScale.Send = context.Send;
+    largeScale.SetOwnerWindow = [](QWidget* AWindow, QWidget* AOwner) { SetOwnerWindow(*AWindow, AOwner); };
+    frmLargeScaleCommand = std::make_unique<TfrmLargeScaleCommand>(largeScale);
+    main->SetLargeScaleCommand(frmLargeScaleCommand.get());
+
     TfrmRegionControlContext regions;
     regions.Owner = main;
     regions.RadarMap = frmRadarMap.get();
@@ -139,6 +153,7 @@ TSessionWindows::~TSessionWindows() {
     frmMoveSettings.reset();
     frmDrawSettings.reset();
     frmRegionControl.reset();
+    frmLargeScaleCommand.reset();
     FSelectionSource.reset();
     frmRadarMap.reset();
     frmMain.reset();

@@ -11,6 +11,7 @@ class TfrmDrawSettings;
 class TfrmElevateSettings;
 class TfrmFilter;
 class TfrmHueSettings;
+class TfrmLargeScaleCommand;
 class TfrmLightlevel;
 class TfrmMain;
 class TfrmMoveSettings;
@@ -51,6 +52,7 @@ public:
     TfrmRadarMap* RadarMap() const { return frmRadarMap.get(); }
     TfrmAbout* AboutBox() const { return frmAbout.get(); }
     TfrmRegionControl* RegionControl() const { return frmRegionControl.get(); }
+    TfrmLargeScaleCommand* LargeScaleCommand() const { return frmLargeScaleCommand.get(); }
     // The main window's picking from the map as the area editors see it.
 
 private:
@@ -61,6 +63,9 @@ private:
     std::unique_ptr<TfrmRadarMap> frmRadarMap;
     // Not a window: it lives as long as the windows that pick from the map.
     std::unique_ptr<TMainWindowSelectionSource> FSelectionSource;
+    // The first window after the radar's: no Qt parent, so a task bar button of its own; its owner
+    // window keeps it above the main window.
+    std::unique_ptr<TfrmLargeScaleCommand> frmLargeScaleCommand;
     // No Qt parent either; it draws the radar's image, and its owner window keeps it above the
     // main window.
     std::unique_ptr<TfrmRegionControl> frmRegionControl;

@@ -1,7 +1,8 @@
 // A map server for trying the client on one machine: it listens on 127.0.0.1, accepts every login
 // as an administrator, serves the demo world, applies every edit, opens each client's view in the
-// village, lists the logged-in clients, relays their chat and keeps regions. With --data DIR it first writes
-// the demo's game data folder there, for the login dialog's data folder.
+// village, lists the logged-in clients, relays their chat, keeps regions and prints each
+// large-scale operation it receives without carrying it out. With --data DIR it first writes the
+// demo's game data folder there, for the login dialog's data folder.
 #include "demo/demo_data.h"
 #include "demo/demo_world.h"
 
@@ -42,6 +43,11 @@ int main(int argc, char** argv) {
     server.SetClientList(true);
     // Administrators keep regions on it.
     server.ServeRegions();
+    // Large-scale operations are only kept, not carried out; the console tells of each.
+    server.SetHandler(0x01, [](TestMapServer& AServer, const TestMapServer::Packet&) {
+        std::printf("large-scale operation received (%zu so far)\n", AServer.LargeScaleOperations().size());
+        std::fflush(stdout);
+    });
     const uint16_t port = uint16_t(parser.value(QStringLiteral("port")).toUInt());
     if (!server.Listen(port)) {
         std::fprintf(stderr, "cannot listen on 127.0.0.1:%u\n", port);

@@ -1,6 +1,7 @@
 #include "support/test_map_server.h"
 
 #include "support/game_data_writer.h"
+#include "support/inflate_packet.h"
 #include "support/packet_bytes.h"
 
 #include <QHostAddress>
@@ -408,6 +409,16 @@ int TestMapServer::CountReceived(uint8_t AId, int ASubId) const {
         if (packet.Id == AId && (ASubId < 0 || packet.SubId() == ASubId))
             ++count;
     return count;
+}
+
+std::vector<QByteArray> TestMapServer::LargeScaleOperations() const {
+    std::vector<QByteArray> operations;
+    for (const Packet& packet : FReceived)
+        if (packet.Id == 0x01)
+            if (const std::optional<QByteArray> inner = InflateCompressedPayload(packet.Payload());
+                inner && inner->startsWith('\x0E'))
+                operations.push_back(*inner);
+    return operations;
 }
 
 TestWorld& TestMapServer::ServeWorld(uint16_t AWidth, uint16_t AHeight, uint32_t ASeed, uint16_t AStaticTiles,

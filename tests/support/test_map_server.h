@@ -187,6 +187,9 @@ public:
     int CountReceived(uint8_t AId, int ASubId = -1) const;
     // A client sent an id it never sends or a length out of range; what followed was dropped.
     bool FramingError() const { return FFramingError; }
+    // The large-scale operations ($0E) that came inside compressed packets ($01), each whole, in
+    // the order received; the server only keeps them.
+    std::vector<QByteArray> LargeScaleOperations() const;
 
     // Serves a generated world: answers block requests ($04) with one $04 packet holding the
     // requested blocks that lie inside it, applies the edit packets ($06 to $0B), sending the

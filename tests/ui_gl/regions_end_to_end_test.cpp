@@ -16,6 +16,7 @@
 #include "support/game_data_writer.h"
 #include "support/global_test_state.h"
 #include "support/packet_bytes.h"
+#include "support/press_drag_release.h"
 #include "support/test_map_server.h"
 #include "support/window_front_end.h"
 
@@ -105,18 +106,7 @@ protected:
                 found << packet.Payload();
         return found;
     }
-    void drag(QPoint AFrom, QPoint ATo) {
-        TPaintBox* box = editor().pbArea;
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(AFrom), box->mapToGlobal(QPointF(AFrom)),
-                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(box, &press);
-        QMouseEvent move(QEvent::MouseMove, QPointF(ATo), box->mapToGlobal(QPointF(ATo)), Qt::NoButton,
-                         Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(box, &move);
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(ATo), box->mapToGlobal(QPointF(ATo)),
-                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(box, &release);
-    }
+    void drag(QPoint AFrom, QPoint ATo) { PressDragRelease(*editor().pbArea, AFrom, ATo); }
     // What the main window's select tool does with a picked item: it tells every listener.
     void pickFromTheMap(TWorldItem& AItem) {
         const auto listeners = frontEnd.session->MainWindow()->SelectionListeners();

@@ -53,6 +53,7 @@ class TfrmAbout;
 class TfrmFilter;
 class TFilterWindowSwitch;
 class TfrmRadarMap;
+class TfrmLargeScaleCommand;
 class TfrmRegionControl;
 class TLocationsPage;
 class TWorldItem;
@@ -190,6 +191,9 @@ public:
     // The region window, made after the radar window; forgotten by itself when it is freed.
     void SetRegionControl(TfrmRegionControl* ARegionControl);
     void mnuRegionControlClick();
+    // The large-scale dialog, made after the radar window; forgotten by itself when it is freed.
+    void SetLargeScaleCommand(TfrmLargeScaleCommand* ALargeScaleCommand);
+    void mnuLargeScaleCommandsClick();
     void mnuDisconnectClick();
     void acBoundariesExecute();
     void acVirtualLayerExecute();
@@ -359,6 +363,7 @@ private:
     QPointer<TfrmRadarMap> frmRadarMap;
     QPointer<TfrmAbout> frmAbout;
     QPointer<TfrmRegionControl> frmRegionControl;
+    QPointer<TfrmLargeScaleCommand> frmLargeScaleCommand;
     QString FRandomPresetsFile;
     // FRepaintNeeded and FLastDraw, with the pacing of the repaints.
     std::unique_ptr<TIdleRepaintLoop> FIdleLoop;

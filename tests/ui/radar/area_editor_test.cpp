@@ -1,6 +1,7 @@
 #include "ui/radar/area_editor.h"
 
 #include "net/packet_handlers.h"
+#include "support/fake_selection_source.h"
 #include "ui/common/paint_box.h"
 #include "ui/radar/frm_radar_map.h"
 #include "world/map_cell.h"
@@ -28,29 +29,6 @@ namespace {
 
 constexpr int32_t kCellWidth = 512; // 64 blocks
 constexpr int32_t kCellHeight = 256;
-
-// Tells its listeners of a picked item as the select tool does, walking a copy since a listener
-// removes itself.
-class FakeSelectionSource : public TSelectionSource {
-public:
-    void AddSelectionListener(const TSelectionListener& AListener) override {
-        if (std::find(listeners.begin(), listeners.end(), AListener) == listeners.end())
-            listeners.push_back(AListener);
-    }
-    void RemoveSelectionListener(const TSelectionListener& AListener) override {
-        listeners.erase(std::remove(listeners.begin(), listeners.end(), AListener), listeners.end());
-    }
-    void ActivateSelectTool() override { ++activations; }
-
-    void Select(TWorldItem* AItem) {
-        const std::vector<TSelectionListener> copy = listeners;
-        for (const TSelectionListener& listener : copy)
-            listener(AItem);
-    }
-
-    std::vector<TSelectionListener> listeners;
-    int activations = 0;
-};
 
 class AreaEditorTest : public ::testing::Test {
 protected:
