@@ -60,6 +60,7 @@ protected:
         return Target->toImage().convertToFormat(QImage::Format_RGB32);
     }
 
+    const DriverAllocations Driver;
     TGLTextureFactory Factory;
     std::unique_ptr<QOpenGLFramebufferObject> Target;
 };

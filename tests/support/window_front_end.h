@@ -21,6 +21,10 @@
 // the status window are the recorder's. The folders stay the same from one login to the next.
 // Header only: just the drawing tests, which link app/, use it.
 class WindowFrontEnd : public RecordingFrontEnd {
+    // The windows' GL contexts are made, used and freed while the front end lives; the driver's
+    // own allocations are unloaded with it and cannot be named to the leak checker.
+    const DriverAllocations FDriver;
+
 public:
     void CreateGameResources(const QString& ADataDir) override {
         RecordingFrontEnd::CreateGameResources(ADataDir);

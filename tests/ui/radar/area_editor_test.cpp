@@ -223,9 +223,11 @@ TEST_F(AreaEditorTest, ACornerIsPickedFromTheMapThroughTheSelectionListener) {
     auto radar = std::make_unique<TfrmRadarMap>(radarContext);
     make(radar.get());
     EXPECT_EQ(editor->pbArea->size(), QSize(64, 32));
+    // The paint box by its address, which stays comparable once the editor is gone.
+    const QWidget* const area = editor->pbArea;
     const auto listed = [&] {
         const auto& dependencies = radar->RadarDependencies();
-        return std::find(dependencies.begin(), dependencies.end(), editor->pbArea) != dependencies.end();
+        return std::find(dependencies.begin(), dependencies.end(), area) != dependencies.end();
     };
     EXPECT_TRUE(listed());
 
