@@ -1,7 +1,7 @@
 // A map server for trying the client on one machine: it listens on 127.0.0.1, accepts every login
 // as an administrator, serves the demo world, applies every edit, opens each client's view in the
-// village, lists the logged-in clients, relays their chat and keeps regions. With --data DIR it first writes
-// the demo's game data folder there, for the login dialog's data folder.
+// village, lists the logged-in clients, relays their chat and keeps regions and accounts. With
+// --data DIR it first writes the demo's game data folder there, for the login dialog's data folder.
 #include "demo/demo_data.h"
 #include "demo/demo_world.h"
 
@@ -42,6 +42,11 @@ int main(int argc, char** argv) {
     server.SetClientList(true);
     // Administrators keep regions on it.
     server.ServeRegions();
+    // And accounts, a few of them to begin with.
+    server.ServeAccounts();
+    server.Accounts()["admin"] = {255, {}};
+    server.Accounts()["editor"] = {2, {}};
+    server.Accounts()["guest"] = {1, {}};
     const uint16_t port = uint16_t(parser.value(QStringLiteral("port")).toUInt());
     if (!server.Listen(port)) {
         std::fprintf(stderr, "cannot listen on 127.0.0.1:%u\n", port);
