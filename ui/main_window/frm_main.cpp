@@ -13,6 +13,7 @@
 #include "render/land_texture_manager.h"
 #include "render/tile_id_list_model.h"
 #include "render/view_navigation.h"
+#include "ui/admin/frm_account_control.h"
 #include "ui/admin/frm_region_control.h"
 #include "ui/chat/client_messages.h"
 #include "ui/common/modal_dialogs.h"
@@ -120,6 +121,7 @@ TfrmMain::TfrmMain(const TfrmMainContext& AContext, QWidget* AParent)
     connect(tbRadarMap, &QToolButton::clicked, this, [this] { tbRadarMapClick(); });
     connect(mnuAbout, &QAction::triggered, this, [this] { mnuAboutClick(); });
     connect(mnuRegionControl, &QAction::triggered, this, [this] { mnuRegionControlClick(); });
+    connect(mnuAccountControl, &QAction::triggered, this, [this] { mnuAccountControlClick(); });
     FLocations =
         new TLocationsPage(tsLocations, {[this] { return QPoint(FX, FY); },
                                          [this](uint16_t AX, uint16_t AY) { SetViewPosition(AX, AY); }});
@@ -635,6 +637,14 @@ void TfrmMain::SetRegionControl(TfrmRegionControl* ARegionControl) {
 
 void TfrmMain::mnuRegionControlClick() {
     showAndActivate(frmRegionControl);
+}
+
+void TfrmMain::SetAccountControl(TfrmAccountControl* AAccountControl) {
+    frmAccountControl = AAccountControl;
+}
+
+void TfrmMain::mnuAccountControlClick() {
+    showAndActivate(frmAccountControl);
 }
 
 void TfrmMain::ReadLocations() {

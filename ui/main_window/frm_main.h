@@ -52,6 +52,7 @@ class TfrmAbout;
 class TfrmFilter;
 class TFilterWindowSwitch;
 class TfrmRadarMap;
+class TfrmAccountControl;
 class TfrmRegionControl;
 class TLocationsPage;
 class TWorldItem;
@@ -189,6 +190,9 @@ public:
     // The region window, made after the radar window; forgotten by itself when it is freed.
     void SetRegionControl(TfrmRegionControl* ARegionControl);
     void mnuRegionControlClick();
+    // The account window, made after the region window; forgotten by itself when it is freed.
+    void SetAccountControl(TfrmAccountControl* AAccountControl);
+    void mnuAccountControlClick();
     void mnuDisconnectClick();
     void acBoundariesExecute();
     void acVirtualLayerExecute();
@@ -353,6 +357,7 @@ private:
     QPointer<TfrmRadarMap> frmRadarMap;
     QPointer<TfrmAbout> frmAbout;
     QPointer<TfrmRegionControl> frmRegionControl;
+    QPointer<TfrmAccountControl> frmAccountControl;
     QString FRandomPresetsFile;
     std::unique_ptr<QDomDocument> FRandomPresetsDoc;
     // FRepaintNeeded and FLastDraw, with the pacing of the repaints.
