@@ -460,11 +460,18 @@ QByteArray regionAreas(const TestMapServer::RegionAreas& AAreas) {
 
 } // namespace
 
-void TestMapServer::ServeRegions() {
+void TestMapServer::ChainAdminHandler(std::function<bool(TestMapServer&, const Packet&)> AHandler) {
     Handler previous;
     if (auto found = FHandlers.find(0x03); found != FHandlers.end())
         previous = found->second;
-    SetHandler(0x03, [previous](TestMapServer& AServer, const Packet& APacket) {
+    SetHandler(0x03, [previous, AHandler](TestMapServer& AServer, const Packet& APacket) {
+        if (!AHandler(AServer, APacket) && previous)
+            previous(AServer, APacket);
+    });
+}
+
+void TestMapServer::ServeRegions() {
+    ChainAdminHandler([](TestMapServer& AServer, const Packet& APacket) {
         const QByteArray payload = APacket.Payload();
         switch (APacket.SubId()) {
         case 0x08: {
@@ -496,10 +503,9 @@ void TestMapServer::ServeRegions() {
             break;
         }
         default:
-            if (previous)
-                previous(AServer, APacket);
-            break;
+            return false;
         }
+        return true;
     });
 }
 
@@ -516,10 +522,7 @@ QByteArray accountDetails(const TestMapServer::Account& AAccount) {
 } // namespace
 
 void TestMapServer::ServeAccounts() {
-    Handler previous;
-    if (auto found = FHandlers.find(0x03); found != FHandlers.end())
-        previous = found->second;
-    SetHandler(0x03, [previous](TestMapServer& AServer, const Packet& APacket) {
+    ChainAdminHandler([](TestMapServer& AServer, const Packet& APacket) {
         const QByteArray payload = APacket.Payload();
         switch (APacket.SubId()) {
         case 0x05: {
@@ -559,10 +562,9 @@ void TestMapServer::ServeAccounts() {
             break;
         }
         default:
-            if (previous)
-                previous(AServer, APacket);
-            break;
+            return false;
         }
+        return true;
     });
 }
 

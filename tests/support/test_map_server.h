@@ -246,6 +246,8 @@ private:
     void Accept();
     void Read(Connection& AConnection);
     void AnswerLogin(Connection& AConnection, const Packet& APacket);
+    // Puts AHandler before the $03 handler set so far, which gets the packets AHandler declines.
+    void ChainAdminHandler(std::function<bool(TestMapServer&, const Packet&)> AHandler);
     Connection* Newest() const;
     void ListClientLogin(Connection& AConnection, const Packet& APacket);
     void ListClientMessage(Connection& AConnection, const Packet& APacket);

@@ -2,17 +2,11 @@
 // comes when the window opens, an account is added with a password, a level and two regions of the
 // region window's list, its level is changed and it is deleted after the question; the rows and
 // the messages follow the server's replies.
-#include "net/dm_network.h"
-#include "net/tcp_client_component.h"
-#include "platform/message_dialog.h"
 #include "ui/admin/frm_account_control.h"
 #include "ui/admin/frm_edit_account.h"
 #include "ui/main_window/frm_main.h"
 
-#include "support/game_data_writer.h"
-#include "support/global_test_state.h"
-#include "support/test_map_server.h"
-#include "support/window_front_end.h"
+#include "support/administrator_login.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -25,62 +19,28 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
-#include <optional>
 
 namespace {
 
-constexpr uint16_t kBlocks = 16;
 const QByteArray kWest("\xC7\xE0\xEF\xE0\xE4"); // "Запад" as a server keeps it in Windows-1251
 const QByteArray kHarbour = QStringLiteral("Гавань").toUtf8();
 const QByteArray kNewcomer = QStringLiteral("новичок").toUtf8();
-
-bool waitFor(const std::function<bool()>& ACondition) {
-    return QTest::qWaitFor(ACondition, 15000);
-}
 
 QByteArray z(const QByteArray& AText) {
     return AText + QByteArray(1, '\0');
 }
 
-class AccountsEndToEnd : public ::testing::Test {
+class AccountsEndToEnd : public AdministratorLogin {
 protected:
-    void SetUp() override {
-        globals.emplace([this](TMessageKind, const QString&, const QString& text) { dialogs << text; });
-        previousQuestion = SetQuestionDialogHandler([this](const QString& ACaption, const QString&) {
-            questions << ACaption;
-            return true;
-        });
-        InstallLandscapeFactory(NetworkPacketSender());
-        data.PutSample();
-        const TLoginInput input = ServeTestLogin(server, kBlocks, data.Path());
-        ASSERT_NE(input.Port, 0);
-        TestMapServer::LoginReply reply;
-        reply.AccessLevel = 255;
-        reply.Width = kBlocks;
-        reply.Height = kBlocks;
-        server.SetLoginReply(reply);
-        server.ServeWorld(kBlocks, kBlocks, 20240612, 4, 0);
+    void ServeAdministration() override {
         server.ServeRegions();
         server.ServeAccounts();
         server.Regions()[kWest] = {{8, 16, 64, 80}};
         server.Regions()[kHarbour] = {};
         server.Accounts()["admin"] = {255, {}};
         server.Accounts()["viewer"] = {1, {kWest}};
-        frontEnd.script = {input};
-        network = std::make_unique<TdmNetwork>(std::make_unique<TcpClientComponent>(), frontEnd);
-        network->DataModuleCreate();
-        ASSERT_TRUE(waitFor([&] { return network->State() == TdmNetwork::TState::LoggedIn; }));
-    }
-    void TearDown() override {
-        if (!globals)
-            return;
-        frontEnd.FreeSession();
-        network.reset();
-        SetQuestionDialogHandler(previousQuestion);
-        globals.reset();
     }
 
-    TfrmMain& main() const { return *frontEnd.session->MainWindow(); }
     TfrmAccountControl& accounts() const { return *frontEnd.session->AccountControl(); }
     TfrmEditAccount& editor() const { return *frontEnd.session->EditAccount(); }
 
@@ -113,16 +73,6 @@ protected:
         for (QListWidgetItem* item : editor().cbRegions->findItems(AShown, Qt::MatchExactly))
             item->setCheckState(Qt::Checked);
     }
-
-    const DriverAllocations driver;
-    SyntheticGameData::DataFolder data;
-    TestMapServer server;
-    WindowFrontEnd frontEnd;
-    std::unique_ptr<TdmNetwork> network;
-    QStringList dialogs;
-    QStringList questions;
-    TQuestionDialogHandler previousQuestion;
-    std::optional<GlobalTestState> globals;
 };
 
 TEST_F(AccountsEndToEnd, AnAdministratorListsAddsEditsAndDeletesAnAccount) {
