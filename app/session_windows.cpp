@@ -7,6 +7,8 @@
 #include "net/dm_network.h"
 #include "net/network_front_end.h"
 #include "render/tile_id_list_model.h"
+#include "ui/admin/frm_account_control.h"
+#include "ui/admin/frm_edit_account.h"
 #include "ui/admin/frm_large_scale_command.h"
 #include "ui/admin/frm_region_control.h"
 #include "ui/common/owner_window.h"
@@ -103,6 +105,15 @@ TSessionWindows::TSessionWindows(const TSessionWindowOptions& AOptions) {
     frmRegionControl = std::make_unique<TfrmRegionControl>(regions);
     main->SetRegionControl(frmRegionControl.get());
 
+    TfrmAccountControlContext accounts;
+    accounts.Owner = main;
+    accounts.Send = context.Send;
+    accounts.SetOwnerWindow = regions.SetOwnerWindow;
+    frmAccountControl = std::make_unique<TfrmAccountControl>(accounts);
+    frmEditAccount = std::make_unique<TfrmEditAccount>(frmRegionControl.get(), frmAccountControl.get());
+    frmAccountControl->SetEditAccount(frmEditAccount.get());
+    main->SetAccountControl(frmAccountControl.get());
+
     // The option windows, owned by the main window so that they stay above it.
     const TToolWindowHooks hooks = main->ToolWindowHooks();
     frmDrawSettings = std::make_unique<TfrmDrawSettings>(hooks, main);
@@ -152,6 +163,8 @@ TSessionWindows::~TSessionWindows() {
     frmElevateSettings.reset();
     frmMoveSettings.reset();
     frmDrawSettings.reset();
+    frmEditAccount.reset();
+    frmAccountControl.reset();
     frmRegionControl.reset();
     frmLargeScaleCommand.reset();
     FSelectionSource.reset();

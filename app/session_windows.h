@@ -6,8 +6,10 @@
 #include <optional>
 
 class TfrmAbout;
+class TfrmAccountControl;
 class TfrmBoundaries;
 class TfrmDrawSettings;
+class TfrmEditAccount;
 class TfrmElevateSettings;
 class TfrmFilter;
 class TfrmHueSettings;
@@ -53,6 +55,8 @@ public:
     TfrmAbout* AboutBox() const { return frmAbout.get(); }
     TfrmRegionControl* RegionControl() const { return frmRegionControl.get(); }
     TfrmLargeScaleCommand* LargeScaleCommand() const { return frmLargeScaleCommand.get(); }
+    TfrmAccountControl* AccountControl() const { return frmAccountControl.get(); }
+    TfrmEditAccount* EditAccount() const { return frmEditAccount.get(); }
     // The main window's picking from the map as the area editors see it.
 
 private:
@@ -69,6 +73,10 @@ private:
     // No Qt parent either; it draws the radar's image, and its owner window keeps it above the
     // main window.
     std::unique_ptr<TfrmRegionControl> frmRegionControl;
+    // No Qt parent, kept above the main window like the region window. Its editor follows the
+    // region window's list, so both come after it; the editor is a Qt child of the account window.
+    std::unique_ptr<TfrmAccountControl> frmAccountControl;
+    std::unique_ptr<TfrmEditAccount> frmEditAccount;
     // Qt children of the main window.
     std::unique_ptr<TfrmDrawSettings> frmDrawSettings;
     std::unique_ptr<TfrmMoveSettings> frmMoveSettings;

@@ -1,8 +1,8 @@
 // A map server for trying the client on one machine: it listens on 127.0.0.1, accepts every login
 // as an administrator, serves the demo world, applies every edit, opens each client's view in the
-// village, lists the logged-in clients, relays their chat, keeps regions and prints each
-// large-scale operation it receives without carrying it out. With --data DIR it first writes the
-// demo's game data folder there, for the login dialog's data folder.
+// village, lists the logged-in clients, relays their chat, keeps regions and accounts, and prints
+// each large-scale operation it receives without carrying it out. With --data DIR it first writes
+// the demo's game data folder there, for the login dialog's data folder.
 #include "demo/demo_data.h"
 #include "demo/demo_world.h"
 
@@ -48,6 +48,11 @@ int main(int argc, char** argv) {
         std::printf("large-scale operation received (%zu so far)\n", AServer.LargeScaleOperations().size());
         std::fflush(stdout);
     });
+    // And accounts, a few of them to begin with.
+    server.ServeAccounts();
+    server.Accounts()["admin"] = {255, {}};
+    server.Accounts()["editor"] = {2, {}};
+    server.Accounts()["guest"] = {1, {}};
     const uint16_t port = uint16_t(parser.value(QStringLiteral("port")).toUInt());
     if (!server.Listen(port)) {
         std::fprintf(stderr, "cannot listen on 127.0.0.1:%u\n", port);

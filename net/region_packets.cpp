@@ -35,12 +35,7 @@ TRequestRegionListPacket::TRequestRegionListPacket() : TPacket(kAdminPacketID, 0
 }
 
 QByteArray ReadRegionName(TEnhancedMemoryStream& AStream) {
-    // Not ReadStringNull, which would turn a lone CR or LF into CR LF.
-    QByteArray name;
-    char c = 0;
-    while (AStream.Read(&c, 1) == 1 && c != 0)
-        name.append(c);
-    return name;
+    return ReadPacketString(AStream);
 }
 
 void ReadRegionAreas(TEnhancedMemoryStream& AStream, TRectList& AAreas) {

@@ -3,6 +3,7 @@
 #include "net/connection_packets.h"
 #include "net/map_packets.h"
 #include "net/region_packets.h"
+#include "net/user_packets.h"
 #include "support/packet_bytes.h"
 
 #include <QByteArray>
@@ -100,6 +101,20 @@ const LayoutRow kLayouts[] = {
      "03 13 00 00 00 08 c7 e0 0a 00 01 01 00 02 00 03 00 04 00"},
     {"delete region", make<TDeleteRegionPacket>(QByteArray("\xC7\xE0p")), "03 0a 00 00 00 09 c7 e0 70 00"},
     {"request region list", make<TRequestRegionListPacket>(), "03 06 00 00 00 0a"},
+    {"modify user",
+     make<TModifyUserPacket>(QByteArray("ab"), QByteArray("pw"), TAccessLevel::alAdministrator,
+                             QList<QByteArray>{"r1", "\xC7"}),
+     "03 13 00 00 00 05 61 62 00 70 77 00 ff 02 72 31 00 c7 00"},
+    // An empty password keeps the account's password.
+    {"modify user, empty password, no regions",
+     make<TModifyUserPacket>(QByteArray("ab"), QByteArray(), TAccessLevel::alViewer, QList<QByteArray>{}),
+     "03 0c 00 00 00 05 61 62 00 00 01 00"},
+    {"modify user, Windows-1251 name and a level of no name",
+     make<TModifyUserPacket>(QByteArray("\xC7\xE0\x0A"), QByteArray("x"), static_cast<TAccessLevel>(3),
+                             QList<QByteArray>{}),
+     "03 0e 00 00 00 05 c7 e0 0a 00 78 00 03 00"},
+    {"delete user", make<TDeleteUserPacket>(QByteArray("\xC7\xE0p")), "03 0a 00 00 00 06 c7 e0 70 00"},
+    {"request user list", make<TRequestUserListPacket>(), "03 06 00 00 00 07"},
 };
 
 TEST(ClientPackets, EveryClassWritesItsLayout) {
@@ -189,6 +204,20 @@ TEST(ClientPackets, ARegionSendsAtMost255Areas) {
     for (int i = 0; i < 255; ++i)
         for (const int value : {i, i + 1, 300 - i, 0})
             payload += QByteArray(1, char(value & 0xFF)) + QByteArray(1, char(value >> 8));
+    EXPECT_EQ(bytesOf(packet), VariablePacket(0x03, payload));
+}
+
+// Of 300 region names the first 255 go out, in order; the name and a 300-byte password are not cut.
+TEST(ClientPackets, AnAccountSendsAtMost255RegionsAndItsFieldsWhole) {
+    QList<QByteArray> regions;
+    for (int i = 0; i < 300; ++i)
+        regions.append("r" + QByteArray::number(i));
+    const QByteArray name = textOf(300);
+    const QByteArray password = textOf(300).toUpper();
+    TModifyUserPacket packet(name, password, TAccessLevel::alNormal, regions);
+    QByteArray payload = "\x05" + withNul(name) + withNul(password) + QByteArray("\x02\xFF", 2);
+    for (int i = 0; i < 255; ++i)
+        payload += withNul("r" + QByteArray::number(i));
     EXPECT_EQ(bytesOf(packet), VariablePacket(0x03, payload));
 }
 

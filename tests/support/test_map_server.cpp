@@ -38,6 +38,10 @@ uint16_t u16At(const QByteArray& ABytes, qsizetype AOffset) {
     return uint16_t(uint8_t(ABytes[AOffset]) | uint8_t(ABytes[AOffset + 1]) << 8);
 }
 
+uint8_t u8At(const QByteArray& ABytes, qsizetype AOffset) {
+    return AOffset < ABytes.size() ? uint8_t(ABytes[AOffset]) : 0;
+}
+
 int8_t s8At(const QByteArray& ABytes, qsizetype AOffset) {
     return AOffset < ABytes.size() ? int8_t(ABytes[AOffset]) : 0;
 }
@@ -467,11 +471,18 @@ QByteArray regionAreas(const TestMapServer::RegionAreas& AAreas) {
 
 } // namespace
 
-void TestMapServer::ServeRegions() {
+void TestMapServer::ChainAdminHandler(std::function<bool(TestMapServer&, const Packet&)> AHandler) {
     Handler previous;
     if (auto found = FHandlers.find(0x03); found != FHandlers.end())
         previous = found->second;
-    SetHandler(0x03, [previous](TestMapServer& AServer, const Packet& APacket) {
+    SetHandler(0x03, [previous, AHandler](TestMapServer& AServer, const Packet& APacket) {
+        if (!AHandler(AServer, APacket) && previous)
+            previous(AServer, APacket);
+    });
+}
+
+void TestMapServer::ServeRegions() {
+    ChainAdminHandler([](TestMapServer& AServer, const Packet& APacket) {
         const QByteArray payload = APacket.Payload();
         switch (APacket.SubId()) {
         case 0x08: {
@@ -503,10 +514,68 @@ void TestMapServer::ServeRegions() {
             break;
         }
         default:
-            if (previous)
-                previous(AServer, APacket);
+            return false;
+        }
+        return true;
+    });
+}
+
+namespace {
+
+QByteArray accountDetails(const TestMapServer::Account& AAccount) {
+    QByteArray bytes =
+        ServerPacket::U8(AAccount.AccessLevel) + ServerPacket::U8(uint8_t(AAccount.Regions.size()));
+    for (const QByteArray& region : AAccount.Regions)
+        bytes += withNull(region);
+    return bytes;
+}
+
+} // namespace
+
+void TestMapServer::ServeAccounts() {
+    ChainAdminHandler([](TestMapServer& AServer, const Packet& APacket) {
+        const QByteArray payload = APacket.Payload();
+        switch (APacket.SubId()) {
+        case 0x05: {
+            const QByteArray name = stringAt(payload, 1);
+            qsizetype offset = 1 + name.size() + 1;
+            offset += stringAt(payload, offset).size() + 1; // the password, not kept
+            Account account;
+            account.AccessLevel = u8At(payload, offset++);
+            const int count = u8At(payload, offset++);
+            for (int i = 0; i < count && offset < payload.size(); ++i) {
+                account.Regions.push_back(stringAt(payload, offset));
+                offset += account.Regions.back().size() + 1;
+            }
+            QByteArray reply = ServerPacket::U8(0x05);
+            if (name.isEmpty()) {
+                reply += ServerPacket::U8(0) + withNull(name);
+            } else {
+                const bool listed = AServer.FAccounts.count(name) != 0;
+                AServer.FAccounts[name] = account;
+                reply += ServerPacket::U8(listed ? 2 : 1) + withNull(name) + accountDetails(account);
+            }
+            AServer.Broadcast(ServerPacket::Variable(0x03, reply));
             break;
         }
+        case 0x06: {
+            const QByteArray name = stringAt(payload, 1);
+            const bool deleted = AServer.FAccounts.erase(name) != 0;
+            AServer.Broadcast(ServerPacket::Variable(0x03, ServerPacket::U8(0x06) +
+                                                               ServerPacket::U8(deleted) + withNull(name)));
+            break;
+        }
+        case 0x07: {
+            QByteArray list = ServerPacket::U8(0x07) + ServerPacket::U16(uint16_t(AServer.FAccounts.size()));
+            for (const auto& [name, account] : AServer.FAccounts)
+                list += withNull(name) + accountDetails(account);
+            AServer.SendTo(APacket.Connection, ServerPacket::Variable(0x03, list));
+            break;
+        }
+        default:
+            return false;
+        }
+        return true;
     });
 }
 

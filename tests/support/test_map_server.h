@@ -222,6 +222,19 @@ public:
     void ServeRegions();
     std::map<QByteArray, RegionAreas>& Regions() { return FRegions; }
 
+    // The accounts of a map server, by name bytes: a level and region names (no passwords). The
+    // list request ($03 $07) is answered with all of them to the client that asked; a modify ($03
+    // $05) is answered to every client with result 0 for an empty name, else 1 for a new account
+    // or 2 for a listed one, with the stored level and regions; a delete ($03 $06) with 1 and the
+    // name when the account existed, else 0. Other $03 packets go to the handler set before.
+    struct Account {
+        uint8_t AccessLevel = 0;
+        std::vector<QByteArray> Regions;
+        bool operator==(const Account&) const = default;
+    };
+    void ServeAccounts();
+    std::map<QByteArray, Account>& Accounts() { return FAccounts; }
+
 private:
     struct Connection {
         QPointer<QTcpSocket> Socket;
@@ -236,6 +249,8 @@ private:
     void Accept();
     void Read(Connection& AConnection);
     void AnswerLogin(Connection& AConnection, const Packet& APacket);
+    // Puts AHandler before the $03 handler set so far, which gets the packets AHandler declines.
+    void ChainAdminHandler(std::function<bool(TestMapServer&, const Packet&)> AHandler);
     Connection* Newest() const;
     void ListClientLogin(Connection& AConnection, const Packet& APacket);
     void ListClientMessage(Connection& AConnection, const Packet& APacket);
@@ -255,4 +270,5 @@ private:
     LoginReply FLoginReply;
     std::unique_ptr<TestWorld> FWorld;
     std::map<QByteArray, RegionAreas> FRegions;
+    std::map<QByteArray, Account> FAccounts;
 };

@@ -3,9 +3,6 @@
 // image with a corner picked from the map is saved, edited and deleted, and the window follows the
 // server's replies.
 #include "app/main_window_selection_source.h"
-#include "net/dm_network.h"
-#include "net/tcp_client_component.h"
-#include "platform/message_dialog.h"
 #include "ui/admin/frm_region_control.h"
 #include "ui/common/modal_dialogs.h"
 #include "ui/common/paint_box.h"
@@ -13,12 +10,10 @@
 #include "ui/radar/area_editor.h"
 #include "world/map_cell.h"
 
-#include "support/game_data_writer.h"
-#include "support/global_test_state.h"
+#include "support/administrator_login.h"
 #include "support/packet_bytes.h"
 #include "support/press_drag_release.h"
 #include "support/test_map_server.h"
-#include "support/window_front_end.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,12 +30,7 @@
 
 namespace {
 
-constexpr uint16_t kBlocks = 16;
 const QByteArray kWest("\xC7\xE0\xEF\xE0\xE4"); // "Запад" as a server keeps it in Windows-1251
-
-bool waitFor(const std::function<bool()>& ACondition) {
-    return QTest::qWaitFor(ACondition, 15000);
-}
 
 QByteArray z(const QByteArray& AText) {
     return AText + QByteArray(1, '\0');
@@ -54,41 +44,13 @@ QByteArray areaBytes(const TestMapServer::RegionAreas& AAreas) {
     return bytes;
 }
 
-class RegionsEndToEnd : public ::testing::Test {
+class RegionsEndToEnd : public AdministratorLogin {
 protected:
-    void SetUp() override {
-        globals.emplace([this](TMessageKind, const QString&, const QString& text) { dialogs << text; });
-        previousQuestion = SetQuestionDialogHandler([this](const QString& ACaption, const QString&) {
-            questions << ACaption;
-            return true;
-        });
-        InstallLandscapeFactory(NetworkPacketSender());
-        data.PutSample();
-        const TLoginInput input = ServeTestLogin(server, kBlocks, data.Path());
-        ASSERT_NE(input.Port, 0);
-        TestMapServer::LoginReply reply;
-        reply.AccessLevel = 255;
-        reply.Width = kBlocks;
-        reply.Height = kBlocks;
-        server.SetLoginReply(reply);
-        server.ServeWorld(kBlocks, kBlocks, 20240612, 4, 0);
+    void ServeAdministration() override {
         server.ServeRegions();
         server.Regions()[kWest] = {{8, 16, 64, 80}};
-        frontEnd.script = {input};
-        network = std::make_unique<TdmNetwork>(std::make_unique<TcpClientComponent>(), frontEnd);
-        network->DataModuleCreate();
-        ASSERT_TRUE(waitFor([&] { return network->State() == TdmNetwork::TState::LoggedIn; }));
-    }
-    void TearDown() override {
-        if (!globals)
-            return;
-        frontEnd.FreeSession();
-        network.reset();
-        SetQuestionDialogHandler(previousQuestion);
-        globals.reset();
     }
 
-    TfrmMain& main() const { return *frontEnd.session->MainWindow(); }
     TfrmRegionControl& regions() const { return *frontEnd.session->RegionControl(); }
     TAreaEditor& editor() const { return regions().AreaEditor(); }
 
@@ -116,16 +78,6 @@ protected:
     void selectRegion(const QByteArray& AName) {
         regions().vstRegions->setCurrentItem(regions().FindRegionNode(AName));
     }
-
-    const DriverAllocations driver;
-    SyntheticGameData::DataFolder data;
-    TestMapServer server;
-    WindowFrontEnd frontEnd;
-    std::unique_ptr<TdmNetwork> network;
-    QStringList dialogs;
-    QStringList questions;
-    TQuestionDialogHandler previousQuestion;
-    std::optional<GlobalTestState> globals;
 };
 
 TEST_F(RegionsEndToEnd, AnAdministratorAddsEditsAndDeletesARegion) {

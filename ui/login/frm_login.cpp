@@ -6,6 +6,7 @@
 #include "platform/ini_file.h"
 #include "platform/message_dialog.h"
 #include "platform/user_config_dir.h"
+#include "ui/common/password_char_style.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -18,13 +19,11 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QSpinBox>
-#include <QStyleFactory>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -49,18 +48,6 @@ constexpr QByteArrayView kLast("Last");
 const QString kSettingsFile = QStringLiteral("LoginSettings.ini");
 const QString kProfileFolder = QStringLiteral("Profiles");
 const QString kProfileSuffix = QStringLiteral(".ini");
-
-// Qt echoes passwords as bullets; the dialog shows asterisks.
-class TPasswordCharStyle : public QProxyStyle {
-public:
-    using QProxyStyle::QProxyStyle;
-    int styleHint(StyleHint AHint, const QStyleOption* AOption, const QWidget* AWidget,
-                  QStyleHintReturn* AReturn) const override {
-        if (AHint == SH_LineEdit_PasswordCharacter)
-            return '*';
-        return QProxyStyle::styleHint(AHint, AOption, AWidget, AReturn);
-    }
-};
 
 QLabel* makePicture(QWidget* AParent, const char* AName, QStyle::StandardPixmap APixmap) {
     auto* label = new QLabel(AParent);
@@ -231,10 +218,7 @@ void TfrmLogin::CreateControls() {
     layout->addWidget(lblVersion);
 
     // Made after the controls so that it is freed after the field that uses it.
-    auto* passwordStyle = new TPasswordCharStyle(QStyleFactory::create(QApplication::style()->name()));
-    passwordStyle->setParent(this);
-    edPassword->setStyle(passwordStyle);
-    edPassword->setEchoMode(QLineEdit::Password);
+    UsePasswordCharStyle(*edPassword, *this);
 
     setTabOrder(edHost, edPort);
     setTabOrder(edPort, edUsername);

@@ -13,6 +13,7 @@
 #include "render/land_texture_manager.h"
 #include "render/tile_id_list_model.h"
 #include "render/view_navigation.h"
+#include "ui/admin/frm_account_control.h"
 #include "ui/admin/frm_large_scale_command.h"
 #include "ui/admin/frm_region_control.h"
 #include "ui/chat/client_messages.h"
@@ -128,6 +129,7 @@ TfrmMain::TfrmMain(const TfrmMainContext& AContext, QWidget* AParent)
     connect(mnuAbout, &QAction::triggered, this, [this] { mnuAboutClick(); });
     connect(mnuRegionControl, &QAction::triggered, this, [this] { mnuRegionControlClick(); });
     connect(mnuLargeScaleCommands, &QAction::triggered, this, [this] { mnuLargeScaleCommandsClick(); });
+    connect(mnuAccountControl, &QAction::triggered, this, [this] { mnuAccountControlClick(); });
     FLocations =
         new TLocationsPage(tsLocations, {[this] { return QPoint(FX, FY); },
                                          [this](uint16_t AX, uint16_t AY) { SetViewPosition(AX, AY); }});
@@ -719,6 +721,14 @@ void TfrmMain::SetLargeScaleCommand(TfrmLargeScaleCommand* ALargeScaleCommand) {
 
 void TfrmMain::mnuLargeScaleCommandsClick() {
     showAndActivate(frmLargeScaleCommand);
+}
+
+void TfrmMain::SetAccountControl(TfrmAccountControl* AAccountControl) {
+    frmAccountControl = AAccountControl;
+}
+
+void TfrmMain::mnuAccountControlClick() {
+    showAndActivate(frmAccountControl);
 }
 
 void TfrmMain::ReadLocations() {

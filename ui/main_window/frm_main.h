@@ -54,6 +54,7 @@ class TfrmFilter;
 class TFilterWindowSwitch;
 class TfrmRadarMap;
 class TfrmLargeScaleCommand;
+class TfrmAccountControl;
 class TfrmRegionControl;
 class TLocationsPage;
 class TWorldItem;
@@ -194,6 +195,9 @@ public:
     // The large-scale dialog, made after the radar window; forgotten by itself when it is freed.
     void SetLargeScaleCommand(TfrmLargeScaleCommand* ALargeScaleCommand);
     void mnuLargeScaleCommandsClick();
+    // The account window, made after the region window; forgotten by itself when it is freed.
+    void SetAccountControl(TfrmAccountControl* AAccountControl);
+    void mnuAccountControlClick();
     void mnuDisconnectClick();
     void acBoundariesExecute();
     void acVirtualLayerExecute();
@@ -364,6 +368,7 @@ private:
     QPointer<TfrmAbout> frmAbout;
     QPointer<TfrmRegionControl> frmRegionControl;
     QPointer<TfrmLargeScaleCommand> frmLargeScaleCommand;
+    QPointer<TfrmAccountControl> frmAccountControl;
     QString FRandomPresetsFile;
     // FRepaintNeeded and FLastDraw, with the pacing of the repaints.
     std::unique_ptr<TIdleRepaintLoop> FIdleLoop;
