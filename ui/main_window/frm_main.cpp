@@ -36,6 +36,7 @@
 #include "ui/tools/frm_draw_settings.h"
 #include "ui/tools/frm_lightlevel.h"
 #include "ui/tools/frm_virtual_layer.h"
+#include "ui/tools/grab_tile_menu.h"
 #include "ui/tools/hover_anchor.h"
 #include "world/landscape.h"
 #include "world/tile_id_list_file.h"
@@ -156,6 +157,7 @@ TfrmMain::TfrmMain(const TfrmMainContext& AContext, QWidget* AParent)
     oglGameWindow->OnMouseMove = [this](QMouseEvent* AEvent) { oglGameWindowMouseMove(AEvent); };
     oglGameWindow->OnMouseUp = [this](QMouseEvent* AEvent) { oglGameWindowMouseUp(AEvent); };
     oglGameWindow->OnMouseWheel = [this](QWheelEvent* AEvent) { oglGameWindowMouseWheel(AEvent); };
+    oglGameWindow->OnDblClick = [this] { oglGameWindowDblClick(); };
 
     FormCreate(AContext);
 }
@@ -189,8 +191,10 @@ void TfrmMain::FormCreate(const TfrmMainContext& AContext) {
     hooks.RequestRepaint = [this] { RequestRepaint(); };
     hooks.ResetHoverTile = [this] { ResetHoverTile(); };
     hooks.RefreshHoverTile = [this] { RefreshHoverTile(); };
+    hooks.Filters = [this] { return DrawListFilters(); };
     FMapView = std::make_unique<TMapView>(*oglGameWindow, *FLandscape, FGameResources, std::move(hooks));
     CreateEditPreview();
+    CreateGrabMenu();
 
     // Every no-draw list found adds to the no-draw map.
     ForEachListFile(kNoDrawFile, [this](const QString& AFileName) { FLandscape->LoadNoDrawMap(AFileName); });
@@ -802,9 +806,14 @@ void TfrmMain::oglGameWindowMouseLeave() {
     // While the confirmation or the modal move window is up, the preview under the pointer stays;
     // those windows come with the edit commits. A menu of the view opening sends this too.
     FPointerInView = false;
-    if (!FMapMenuOpen)
+    if (!FMapMenuOpen && !(FGrabMenu && FGrabMenu->IsOpen()))
         SetHoverTile(nullptr);
     if (TOverlayUI* overlay = FMapView ? FMapView->OverlayUI() : nullptr)
         overlay->Visible = false;
     oglGameWindow->repaint();
+}
+
+void TfrmMain::btnAddRandomClick() {
+    if (FRandomList)
+        FRandomList->AddSelected();
 }

@@ -52,6 +52,8 @@ class TTilePage;
 class TfrmAbout;
 class TfrmFilter;
 class TFilterWindowSwitch;
+class TGrabTileMenu;
+struct TDrawListFilterSettings;
 class TfrmRadarMap;
 class TfrmLargeScaleCommand;
 class TfrmAccountControl;
@@ -243,6 +245,16 @@ public:
     // The hue selected in the hue window; none without it.
     uint16_t SelectedHue() const;
 
+    // The select tool's grab menu: the held press's tick opens it on the hover item; the quick
+    // click selects the hover item's tile in the tile list; a double click adds the selected tiles
+    // to the random list.
+    TGrabTileMenu& GrabMenu() const { return *FGrabMenu; }
+    void tmGrabTileInfoTimer();
+    void mnuGrabTileIDClick();
+    void oglGameWindowDblClick();
+    // The altitude range, the static filter and the walk marks that the map view filters by.
+    TDrawListFilterSettings DrawListFilters() const;
+
     // The scroll arrows: starting tmMovement moves the view by the active arrow's step at once,
     // then at every tick; the mouse handlers start and stop it.
     void StartMovementTimer();
@@ -314,6 +326,9 @@ private:
     void oglGameWindowMouseUp(QMouseEvent* AEvent);
     void oglGameWindowMouseWheel(QWheelEvent* AEvent);
     void CreateEditPreview();
+    void CreateGrabMenu();
+    // After the grab menu: the view's leave, when the pointer left it meanwhile.
+    void GrabMenuClosed();
 
     // Parts of the window that come with their own modules; each does nothing until then.
     void ReadLightTiles(const QString& AFileName);
@@ -326,6 +341,7 @@ private:
     void WriteRandomPresets();
     void mnuAutoHideGroupListClick(QObject* ASender);
     void mnuAutoHideRandomListClick(QObject* ASender);
+    void btnAddRandomClick();
 
     struct TStoredProperty {
         const char* Name;
@@ -395,6 +411,8 @@ private:
     // Both use the tile browser; the random list also holds the presets document.
     std::unique_ptr<TRandomList> FRandomList;
     std::unique_ptr<TTilePage> FTilePage;
+    // After the hover item it reads, so that it goes first.
+    std::unique_ptr<TGrabTileMenu> FGrabMenu;
 
     std::unique_ptr<TClientMessages> FClientMessages;
     // Last, so that it goes first: no packet reaches a window that is half freed.

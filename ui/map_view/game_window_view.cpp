@@ -74,6 +74,12 @@ void TGameWindowView::mousePressEvent(QMouseEvent* AEvent) {
         guarded("oglGameWindow mouse down", [&] { OnMouseDown(AEvent); });
 }
 
+void TGameWindowView::mouseDoubleClickEvent(QMouseEvent* AEvent) {
+    mousePressEvent(AEvent);
+    if (OnDblClick)
+        guarded("oglGameWindow double click", [&] { OnDblClick(); });
+}
+
 void TGameWindowView::mouseMoveEvent(QMouseEvent* AEvent) {
     if (OnMouseMove)
         guarded("oglGameWindow mouse move", [&] { OnMouseMove(AEvent); });

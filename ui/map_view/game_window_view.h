@@ -28,6 +28,8 @@ public:
     std::function<void(QMouseEvent* AEvent)> OnMouseMove;
     std::function<void(QMouseEvent* AEvent)> OnMouseUp;
     std::function<void(QWheelEvent* AEvent)> OnMouseWheel;
+    // A double click, which Qt sends in place of the second press: that press comes first.
+    std::function<void()> OnDblClick;
 
 protected:
     void initializeGL() override;
@@ -39,5 +41,6 @@ protected:
     void mousePressEvent(QMouseEvent* AEvent) override;
     void mouseMoveEvent(QMouseEvent* AEvent) override;
     void mouseReleaseEvent(QMouseEvent* AEvent) override;
+    void mouseDoubleClickEvent(QMouseEvent* AEvent) override;
     void wheelEvent(QWheelEvent* AEvent) override;
 };

@@ -88,6 +88,7 @@ TMapView::TMapView(TGameWindowView& AWidget, TLandscape& ALandscape, TGameResour
     defaultTo(FHooks.RequestRepaint, [] {});
     defaultTo(FHooks.ResetHoverTile, [] {});
     defaultTo(FHooks.RefreshHoverTile, [] {});
+    defaultTo(FHooks.Filters, [] { return TDrawListFilterSettings{}; });
     FLandscapeEvents = std::make_unique<TLandscapeEventsLink>(
         FLandscape,
         TLandscapeHandlers{[this] { OnLandscapeChanged(); }, [this](TMapCell* ACell) { OnMapChanged(ACell); },
@@ -313,9 +314,23 @@ TPrepareEntry TMapView::EntryPreparer() {
 }
 
 void TMapView::ApplyFilters() {
-    // The boundaries, the tile filter, the walk marks and the light sources come with their
-    // module; until then every entry stays shown.
-    FPipeline.MarkFiltered();
+    TDrawListFilterSettings settings = FHooks.Filters();
+    settings.FlatView = FHooks.Switches().Entries.FlatView;
+    settings.MarkFiltered = [this] { FPipeline.MarkFiltered(); };
+    if (FLightManager) {
+        settings.LightLevel = FLightManager->LightLevel;
+        // The cells of the last rebuild: (left, width, top, height).
+        settings.UpdateLightSources = [this] {
+            const QPoint centre = FHooks.Centre();
+            FLightManager->UpdateLightSources(centre.x() + FVisibleRange.LowOffsetX, FVisibleRange.RangeX + 1,
+                                              centre.y() + FVisibleRange.LowOffsetY, FVisibleRange.RangeY + 1,
+                                              *FScreenBuffer);
+        };
+    }
+    std::span<const TLandTiledata> landTiles;
+    if (FGameResources)
+        landTiles = FGameResources->Tiledata().LandTiles();
+    TDrawListFilter(landTiles, FLandscape.StaticTiles()).ApplyFilters(*FScreenBuffer, settings);
 }
 
 void TMapView::Initialize() {

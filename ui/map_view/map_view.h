@@ -1,5 +1,6 @@
 #pragma once
 
+#include "render/draw_list_filter.h"
 #include "render/draw_list_pipeline.h"
 #include "render/elapsed_tick_clock.h"
 #include "render/gl_font.h"
@@ -62,6 +63,8 @@ struct TMapViewHooks {
     // The hover item after a change of the map: cleared, or found again under the mouse.
     std::function<void()> ResetHoverTile;
     std::function<void()> RefreshHoverTile;
+    // The altitude range, the static filter and the walk marks switch as they are now.
+    std::function<TDrawListFilterSettings()> Filters;
 };
 
 // The drawing state of the map view: the renderer's objects (texture manager, draw list, overlay
