@@ -7,6 +7,7 @@
 
 class TfrmAbout;
 class TfrmBoundaries;
+class TfrmConfirmation;
 class TfrmDrawSettings;
 class TfrmElevateSettings;
 class TfrmFilter;
@@ -56,6 +57,7 @@ private:
     // large-scale and region windows draw its image.
     std::unique_ptr<TfrmRadarMap> frmRadarMap;
     // Qt children of the main window.
+    std::unique_ptr<TfrmConfirmation> frmConfirmation;
     std::unique_ptr<TfrmDrawSettings> frmDrawSettings;
     std::unique_ptr<TfrmMoveSettings> frmMoveSettings;
     std::unique_ptr<TfrmElevateSettings> frmElevateSettings;

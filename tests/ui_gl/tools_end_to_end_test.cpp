@@ -130,7 +130,9 @@ TEST_F(ToolsEndToEnd, TheMouseFindsTheHoverItemDrawsAPreviewAndPansTheView) {
     ASSERT_TRUE(waitFor([&] { return hovers(20, 20, TWorldItemKind::MapCell); }));
     EXPECT_EQ(main().lblTileInfo->text(), QStringLiteral("Рельеф ID: $1, X: 20, Y: 20, Z: 0"));
 
-    // A drag of the draw tool with terrain tile 2 previews the rectangle.
+    // A drag of the draw tool with terrain tile 2 previews the rectangle; unasked, the release
+    // commits it at once.
+    main().mnuSecurityQuestion->setChecked(false);
     main().cbTerrain->setChecked(true);
     ASSERT_TRUE(main().TileBrowser().SelectTileByID(2));
     main().acDraw->trigger();
