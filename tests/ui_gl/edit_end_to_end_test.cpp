@@ -25,6 +25,8 @@
 #include "support/test_map_server.h"
 #include "support/window_front_end.h"
 
+#include "flat_world_login.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -44,13 +46,6 @@
 
 namespace {
 
-constexpr uint16_t kBlocks = 8;
-constexpr TestWorld::Static kStatic{22, 22, 0, 0, 0};
-
-bool waitFor(const std::function<bool()>& ACondition) {
-    return QTest::qWaitFor(ACondition, 15000);
-}
-
 // The client's packets, written from the wire layouts.
 QByteArray identity(uint16_t AX, uint16_t AY, int8_t AZ, uint16_t ATile, uint16_t AHue) {
     return ServerPacket::U16(AX) + ServerPacket::U16(AY) + ServerPacket::U8(uint8_t(AZ)) +
@@ -67,72 +62,16 @@ QByteArray staticPacket(uint8_t AId, const QByteArray& AIdentity, const QByteArr
 // Which way a dialog of the commit is answered, once it is up.
 enum class TAnswer { None, Yes, No, MoveBottomRight, Disconnect };
 
-class EditEndToEnd : public ::testing::Test {
+class EditEndToEnd : public FlatWorldLogin {
 protected:
     void SetUp() override {
-        globals.emplace([this](TMessageKind, const QString&, const QString& text) { dialogs << text; });
-        InstallLandscapeFactory(NetworkPacketSender());
-        data.PutSample();
-        const TLoginInput input = ServeTestLogin(server, kBlocks, data.Path());
-        ASSERT_NE(input.Port, 0);
-        // Flat terrain of tile 1 at altitude 0 and one static.
-        TestWorld& world = server.ServeWorld(kBlocks, kBlocks, 5, 4, 0);
-        for (uint16_t x = 0; x < kBlocks * 8; ++x)
-            for (uint16_t y = 0; y < kBlocks * 8; ++y)
-                world.CellAt(x, y) = TestWorld::Cell{1, 0};
-        for (uint16_t x = 0; x < kBlocks; ++x)
-            for (uint16_t y = 0; y < kBlocks; ++y)
-                world.BlockStatics(x, y).clear();
-        world.BlockStatics(2, 2).push_back(kStatic);
-        frontEnd.script = {input};
-        network = std::make_unique<TdmNetwork>(std::make_unique<TcpClientComponent>(), frontEnd);
-        network->DataModuleCreate();
-        ASSERT_TRUE(waitFor([&] { return network->State() == TdmNetwork::TState::LoggedIn; }));
-        const DriverAllocations driver;
-        main().oglGameWindow->setFixedSize(640, 480);
-        main().show();
-        main().SetViewPosition(20, 20);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main()));
-        ASSERT_TRUE(
-            waitFor([&] { return staticAt(kStatic.X, kStatic.Y) && main().MapView().FramesPainted() > 0; }));
+        FlatWorldLogin::SetUp();
+        if (HasFatalFailure())
+            return;
         server.TakeReceived();
         initial = mapText();
     }
-    void TearDown() override {
-        if (!globals)
-            return;
-        LogOutWithWindows(frontEnd, network);
-        globals.reset();
-    }
 
-    TfrmMain& main() const { return *frontEnd.session->MainWindow(); }
-    TLandscape& landscape() const { return *GameResources->LandscapeAs<TLandscape>(); }
-    QWindow* window() const { return main().windowHandle(); }
-
-    QPoint cellPoint(uint16_t AX, uint16_t AY) const {
-        int32_t sx = 0;
-        int32_t sy = 0;
-        main().MapToScreen(AX, AY, sx, sy);
-        return main().oglGameWindow->mapTo(&main(), QPoint(sx, sy + 22));
-    }
-    PScreenEntry staticAt(uint16_t AX, uint16_t AY) const {
-        PScreenEntry entry = nullptr;
-        while (main().ScreenBuffer()->Iterate(entry))
-            if (entry->Item->Kind() == TWorldItemKind::Static && entry->Item->X() == AX &&
-                entry->Item->Y() == AY && entry->State == 0)
-                return entry;
-        return nullptr;
-    }
-    // A pixel of the static's picture on its middle row, which nothing is drawn over.
-    QPoint staticPoint() const {
-        const PScreenEntry entry = staticAt(kStatic.X, kStatic.Y);
-        const TScreenRect rect = entry->ScreenRect;
-        const int32_t row = (rect.Bottom - rect.Top) / 2;
-        int32_t column = 0;
-        while (column < rect.Right - rect.Left && !entry->Material->HitTest(column, row))
-            ++column;
-        return main().oglGameWindow->mapTo(&main(), QPoint(rect.Left + column, rect.Top + row));
-    }
     // The client's cells and statics around the view centre.
     QStringList mapText() const {
         QStringList text;
@@ -208,13 +147,7 @@ protected:
         QTest::keyClick(window(), Qt::Key_Z, Qt::ControlModifier);
     }
 
-    SyntheticGameData::DataFolder data;
-    TestMapServer server;
-    WindowFrontEnd frontEnd;
-    std::unique_ptr<TdmNetwork> network;
-    QStringList dialogs;
     QStringList initial;
-    std::optional<GlobalTestState> globals;
 };
 
 TEST_F(EditEndToEnd, EveryToolSendsItsEditTheEchoChangesTheMapAndUndoSendsTheReverse) {
