@@ -19,6 +19,7 @@
 #include "ui/tiles/tile_browser.h"
 #include "ui/tiles/tile_list_view.h"
 #include "ui/tools/frm_boundaries.h"
+#include "ui/tools/frm_confirmation.h"
 #include "ui/tools/frm_draw_settings.h"
 #include "ui/tools/frm_elevate_settings.h"
 #include "ui/tools/frm_hue_settings.h"
@@ -114,6 +115,7 @@ TSessionWindows::TSessionWindows(const TSessionWindowOptions& AOptions) {
     frmAccountControl->SetEditAccount(frmEditAccount.get());
     main->SetAccountControl(frmAccountControl.get());
 
+    frmConfirmation = std::make_unique<TfrmConfirmation>(main);
     // The option windows, owned by the main window so that they stay above it.
     const TToolWindowHooks hooks = main->ToolWindowHooks();
     frmDrawSettings = std::make_unique<TfrmDrawSettings>(hooks, main);
@@ -146,7 +148,7 @@ TSessionWindows::TSessionWindows(const TSessionWindowOptions& AOptions) {
     frmLightlevel = std::make_unique<TfrmLightlevel>(main);
     main->SetToolWindows({frmDrawSettings.get(), frmMoveSettings.get(), frmElevateSettings.get(),
                           frmBoundaries.get(), frmVirtualLayer.get(), frmLightlevel.get(),
-                          frmHueSettings.get()});
+                          frmHueSettings.get(), frmConfirmation.get()});
 
     frmAbout = std::make_unique<TfrmAbout>(main);
     main->SetAboutBox(frmAbout.get());
@@ -163,6 +165,7 @@ TSessionWindows::~TSessionWindows() {
     frmElevateSettings.reset();
     frmMoveSettings.reset();
     frmDrawSettings.reset();
+    frmConfirmation.reset();
     frmEditAccount.reset();
     frmAccountControl.reset();
     frmRegionControl.reset();

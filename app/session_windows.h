@@ -8,6 +8,7 @@
 class TfrmAbout;
 class TfrmAccountControl;
 class TfrmBoundaries;
+class TfrmConfirmation;
 class TfrmDrawSettings;
 class TfrmEditAccount;
 class TfrmElevateSettings;
@@ -78,6 +79,7 @@ private:
     std::unique_ptr<TfrmAccountControl> frmAccountControl;
     std::unique_ptr<TfrmEditAccount> frmEditAccount;
     // Qt children of the main window.
+    std::unique_ptr<TfrmConfirmation> frmConfirmation;
     std::unique_ptr<TfrmDrawSettings> frmDrawSettings;
     std::unique_ptr<TfrmMoveSettings> frmMoveSettings;
     std::unique_ptr<TfrmElevateSettings> frmElevateSettings;

@@ -4,6 +4,7 @@
 #include "gamedata/game_resource_manager.h"
 #include "net/dm_network.h"
 #include "net/tcp_client_component.h"
+#include "ui/common/modal_dialogs.h"
 #include "ui/main_window/frm_main.h"
 #include "world/landscape.h"
 
@@ -43,6 +44,11 @@ public:
             TSessionWindowOptions{appDir.path(), configDir.path(), 7, this});
     }
     void ShowMainWindow() override { RecordingFrontEnd::ShowMainWindow(); }
+    // As the program does: the windows' modal loops end before the session is freed.
+    void RejectModalDialogs() override {
+        RecordingFrontEnd::RejectModalDialogs();
+        ::RejectModalDialogs();
+    }
     QObject* MainWindow() const override { return session ? session->MainWindow() : nullptr; }
     void FreeSession() override {
         RecordingFrontEnd::FreeSession();

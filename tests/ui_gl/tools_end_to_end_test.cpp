@@ -20,6 +20,8 @@
 #include "support/test_map_server.h"
 #include "support/window_front_end.h"
 
+#include "flat_world_login.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
@@ -31,66 +33,8 @@
 
 namespace {
 
-constexpr uint16_t kBlocks = 8;
-
-bool waitFor(const std::function<bool()>& ACondition) {
-    return QTest::qWaitFor(ACondition, 15000);
-}
-
-class ToolsEndToEnd : public ::testing::Test {
+class ToolsEndToEnd : public FlatWorldLogin {
 protected:
-    void SetUp() override {
-        globals.emplace([this](TMessageKind, const QString&, const QString& text) { dialogs << text; });
-        InstallLandscapeFactory(NetworkPacketSender());
-        data.PutSample();
-        const TLoginInput input = ServeTestLogin(server, kBlocks, data.Path());
-        ASSERT_NE(input.Port, 0);
-        // Flat terrain of tile 1 and one static, so that the item under a point is known.
-        TestWorld& world = server.ServeWorld(kBlocks, kBlocks, 5, 4, 0);
-        for (uint16_t x = 0; x < kBlocks * 8; ++x)
-            for (uint16_t y = 0; y < kBlocks * 8; ++y)
-                world.CellAt(x, y) = TestWorld::Cell{1, 0};
-        for (uint16_t x = 0; x < kBlocks; ++x)
-            for (uint16_t y = 0; y < kBlocks; ++y)
-                world.BlockStatics(x, y).clear();
-        world.BlockStatics(2, 2).push_back(kStatic);
-        frontEnd.script = {input};
-        network = std::make_unique<TdmNetwork>(std::make_unique<TcpClientComponent>(), frontEnd);
-        network->DataModuleCreate();
-        ASSERT_TRUE(waitFor([&] { return network->State() == TdmNetwork::TState::LoggedIn; }));
-        const DriverAllocations driver;
-        main().oglGameWindow->setFixedSize(640, 480);
-        main().show();
-        main().SetViewPosition(20, 20);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main()));
-        ASSERT_TRUE(waitFor([&] { return staticEntry() && main().MapView().FramesPainted() > 0; }));
-    }
-    void TearDown() override {
-        if (!globals)
-            return;
-        LogOutWithWindows(frontEnd, network);
-        globals.reset();
-    }
-
-    TfrmMain& main() const { return *frontEnd.session->MainWindow(); }
-    TLandscape& landscape() const { return *GameResources->LandscapeAs<TLandscape>(); }
-    QWindow* window() const { return main().windowHandle(); }
-
-    // The middle of a cell's diamond at altitude 0, in the main window's pixels.
-    QPoint cellPoint(uint16_t AX, uint16_t AY) const {
-        int32_t sx = 0;
-        int32_t sy = 0;
-        main().MapToScreen(AX, AY, sx, sy);
-        return main().oglGameWindow->mapTo(&main(), QPoint(sx, sy + 22));
-    }
-    PScreenEntry staticEntry() const {
-        PScreenEntry entry = nullptr;
-        while (main().ScreenBuffer()->Iterate(entry))
-            if (entry->Item->Kind() == TWorldItemKind::Static && entry->Item->X() == kStatic.X &&
-                entry->Item->Y() == kStatic.Y)
-                return entry;
-        return nullptr;
-    }
     bool hovers(uint16_t AX, uint16_t AY, TWorldItemKind AKind) const {
         const TWorldItem* item = main().CurrentTile();
         return item && item->Kind() == AKind && item->X() == AX && item->Y() == AY;
@@ -114,15 +58,6 @@ protected:
                               .arg(item->Z());
         return ghosts;
     }
-
-    static constexpr TestWorld::Static kStatic{22, 22, 0, 0, 0};
-
-    SyntheticGameData::DataFolder data;
-    TestMapServer server;
-    WindowFrontEnd frontEnd;
-    std::unique_ptr<TdmNetwork> network;
-    QStringList dialogs;
-    std::optional<GlobalTestState> globals;
 };
 
 TEST_F(ToolsEndToEnd, TheMouseFindsTheHoverItemDrawsAPreviewAndPansTheView) {
@@ -130,7 +65,9 @@ TEST_F(ToolsEndToEnd, TheMouseFindsTheHoverItemDrawsAPreviewAndPansTheView) {
     ASSERT_TRUE(waitFor([&] { return hovers(20, 20, TWorldItemKind::MapCell); }));
     EXPECT_EQ(main().lblTileInfo->text(), QStringLiteral("Рельеф ID: $1, X: 20, Y: 20, Z: 0"));
 
-    // A drag of the draw tool with terrain tile 2 previews the rectangle.
+    // A drag of the draw tool with terrain tile 2 previews the rectangle; unasked, the release
+    // commits it at once.
+    main().mnuSecurityQuestion->setChecked(false);
     main().cbTerrain->setChecked(true);
     ASSERT_TRUE(main().TileBrowser().SelectTileByID(2));
     main().acDraw->trigger();
@@ -173,14 +110,7 @@ TEST_F(ToolsEndToEnd, TheMouseFindsTheHoverItemDrawsAPreviewAndPansTheView) {
 }
 
 TEST_F(ToolsEndToEnd, TheServerDeletingTheStaticUnderTheMouseClearsHoverItemAndAnchor) {
-    // A pixel of the static's picture on its middle row, which nothing is drawn over.
-    const PScreenEntry entry = staticEntry();
-    const TScreenRect rect = entry->ScreenRect;
-    const int32_t row = (rect.Bottom - rect.Top) / 2;
-    int32_t column = 0;
-    while (column < rect.Right - rect.Left && !entry->Material->HitTest(column, row))
-        ++column;
-    const QPoint middle = main().oglGameWindow->mapTo(&main(), QPoint(rect.Left + column, rect.Top + row));
+    const QPoint middle = staticPoint();
     QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier, middle);
     ASSERT_TRUE(hovers(kStatic.X, kStatic.Y, TWorldItemKind::Static));
     EXPECT_EQ(main().SelectedTile(), main().CurrentTile());

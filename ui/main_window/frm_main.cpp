@@ -32,6 +32,7 @@
 #include "ui/tiles/tile_group_tree.h"
 #include "ui/tiles/tile_list_view.h"
 #include "ui/tiles/tile_page.h"
+#include "ui/tools/edit_commit.h"
 #include "ui/tools/frm_boundaries.h"
 #include "ui/tools/frm_draw_settings.h"
 #include "ui/tools/frm_lightlevel.h"
@@ -124,6 +125,7 @@ TfrmMain::TfrmMain(const TfrmMainContext& AContext, QWidget* AParent)
     connect(acElevate, &QAction::triggered, this, [this] { acElevateExecute(); });
     connect(acDelete, &QAction::triggered, this, [this] { acDeleteExecute(); });
     connect(acHue, &QAction::triggered, this, [this] { acHueExecute(); });
+    connect(acUndo, &QAction::triggered, this, [this] { acUndoExecute(); });
     connect(pmTools, &QMenu::aboutToShow, this, [this] { FMapMenuOpen = true; });
     connect(pmTools, &QMenu::aboutToHide, this, [this] { FMapMenuOpen = false; });
     connect(tbRadarMap, &QToolButton::clicked, this, [this] { tbRadarMapClick(); });
@@ -262,10 +264,7 @@ void TfrmMain::FormCreate(const TfrmMainContext& AContext) {
 
     LoadImages();
 
-    for (auto& list : FUndoLists)
-        list = std::make_unique<TPacketList>();
-    FUndoFirst = 0;
-    FUndoCurrent = 0;
+    FUndoRing = std::make_unique<TUndoRing>();
 
     FRandomPresetsFile = FConfigDir + kRandomPresetsFile;
     ReadRandomPresets();
@@ -295,6 +294,7 @@ void TfrmMain::CreateEditPreview() {
     hooks.SelectedHue = [this] { return SelectedHue(); };
     FEditPreview = std::make_unique<TEditPreview>(*FLandscape, *FMapView->ScreenBuffer(),
                                                   *FMapView->VirtualTiles(), FRandom, std::move(hooks));
+    CreateEditCommit();
 }
 
 template <class TRead> void TfrmMain::ForEachListFile(const QString& AFileName, TRead ARead) const {
@@ -412,6 +412,7 @@ TfrmMain::~TfrmMain() {
     WithoutThrowing("freeing the main window", [this] { FormDestroy(); });
     // Should a step above have failed, the map view still goes before the widget it draws into,
     // and the tools' state, which refers to its items, before it.
+    FEditCommit.reset();
     FEditPreview.reset();
     FHoverAnchor.reset();
     FMapView.reset();
@@ -422,14 +423,14 @@ void TfrmMain::FormDestroy() {
     // The anchor after the hover item: the preview stays while only the hover item is gone.
     SetHoverTile(nullptr);
     SetAnchorTile(nullptr);
+    FEditCommit.reset();
     FEditPreview.reset();
     FHoverAnchor.reset();
     WithoutThrowing("WriteLocations", [this] { WriteLocations(); });
     WithoutThrowing("WriteRandomPresets", [this] { WriteRandomPresets(); });
     // The renderer's objects, the virtual tiles and the font, with the landscape's events.
     FMapView.reset();
-    for (auto& list : FUndoLists)
-        list.reset();
+    FUndoRing.reset();
     FAccessChangedListeners.reset();
     FSelectionListeners.reset();
     FClientPacketHandler.reset();
@@ -803,9 +804,13 @@ void TfrmMain::oglGameWindowMouseEnter() {
 }
 
 void TfrmMain::oglGameWindowMouseLeave() {
-    // While the confirmation or the modal move window is up, the preview under the pointer stays;
-    // those windows come with the edit commits. A menu of the view opening sends this too.
+    // While the confirmation or the modal move window is up, the preview under the pointer stays.
+    // A menu of the view opening sends this too.
     FPointerInView = false;
+    if (ConfirmationUp()) {
+        oglGameWindow->repaint();
+        return;
+    }
     if (!FMapMenuOpen && !(FGrabMenu && FGrabMenu->IsOpen()))
         SetHoverTile(nullptr);
     if (TOverlayUI* overlay = FMapView ? FMapView->OverlayUI() : nullptr)

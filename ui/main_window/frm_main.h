@@ -10,6 +10,7 @@
 #include "ui/tools/edit_preview.h"
 #include "ui/tools/tool_window_hooks.h"
 #include "ui/tools/tool_windows.h"
+#include "ui/tools/undo_ring.h"
 #include "world/bit_set.h"
 
 #include <QImage>
@@ -45,6 +46,7 @@ class TPacketHandlerRegistration;
 class TResourceManager;
 class TScreenBuffer;
 struct TScreenEntry;
+class TEditCommit;
 class THoverAnchor;
 class TRandomList;
 class TTileBrowser;
@@ -254,6 +256,15 @@ public:
     void oglGameWindowDblClick();
     // The altitude range, the static filter and the walk marks that the map view filters by.
     TDrawListFilterSettings DrawListFilters() const;
+    // The commit of an edit at the release of the left button (see TEditCommit): a dragged area
+    // is confirmed first. True when the edit may go ahead; without the windows that ask, it may.
+    bool AskConfirmation();
+
+    // The undo ring (see TUndoRing): a new group for an edit, shown in tbUndo's hint, and the
+    // undo of the newest group.
+    TUndoRing::TPacketList& BeginUndoGroup();
+    void acUndoExecute();
+    const TUndoRing& UndoRing() const { return *FUndoRing; }
 
     // The scroll arrows: starting tmMovement moves the view by the active arrow's step at once,
     // then at every tick; the mouse handlers start and stop it.
@@ -322,13 +333,18 @@ private:
     void oglGameWindowKeyDown(QKeyEvent* AEvent);
     void oglGameWindowMouseDown(QMouseEvent* AEvent);
     void oglGameWindowMouseMove(QMouseEvent* AEvent);
-    // The commit of an edit and the wheel come with their own module.
     void oglGameWindowMouseUp(QMouseEvent* AEvent);
     void oglGameWindowMouseWheel(QWheelEvent* AEvent);
+    // The steps of the release after the log entry; and those of an edit tool with an anchor.
+    void CommitRelease(int32_t AX, int32_t AY);
+    void CommitTool(TEditTool ATool);
+    // The confirmation or the modal move window is up: the hover item stays.
+    bool ConfirmationUp() const;
     void CreateEditPreview();
     void CreateGrabMenu();
     // After the grab menu: the view's leave, when the pointer left it meanwhile.
     void GrabMenuClosed();
+    void CreateEditCommit();
 
     // Parts of the window that come with their own modules; each does nothing until then.
     void ReadLightTiles(const QString& AFileName);
@@ -373,10 +389,8 @@ private:
 
     // The drawing state; it listens to the landscape's events while it exists.
     std::unique_ptr<TMapView> FMapView;
-    // Slot n of the undo ring (1 to 64) is FUndoLists[n - 1].
-    std::array<std::unique_ptr<TPacketList>, kUndoListCount> FUndoLists;
-    uint16_t FUndoFirst = 0;
-    uint16_t FUndoCurrent = 0;
+    // The last 64 edits' reverse packets.
+    std::unique_ptr<TUndoRing> FUndoRing;
     QString FLocationsFile;
     // The "Локации" page, a child of tsLocations.
     TLocationsPage* FLocations = nullptr;
@@ -404,6 +418,7 @@ private:
     // before it.
     std::unique_ptr<THoverAnchor> FHoverAnchor;
     std::unique_ptr<TEditPreview> FEditPreview;
+    std::unique_ptr<TEditCommit> FEditCommit;
     // Between the map view's mouse enter and leave, and while its tools menu is open (whose
     // leave event must not clear the hover item).
     bool FPointerInView = false;

@@ -1,5 +1,6 @@
 #include "ui/main_window/frm_main_components.h"
 
+#include "ui/main_window/hinted_tool_button.h"
 #include "ui/map_view/game_window_view.h"
 
 #include <QAction>
@@ -38,25 +39,6 @@ constexpr int kGroupSplitterTop = 242;
 constexpr int kTileSplitterTop = 373;
 constexpr int kMovementInterval = 500;
 constexpr int kGrabTileInfoInterval = 250;
-
-// A tool bar button keeps the hint stored on it, where a plain button takes its action's hint
-// again whenever the action changes (enabled, checked).
-class THintedToolButton : public QToolButton {
-public:
-    THintedToolButton(QWidget* AParent, const QString& AHint) : QToolButton(AParent), FHint(AHint) {
-        setToolTip(FHint);
-    }
-
-protected:
-    void actionEvent(QActionEvent* AEvent) override {
-        QToolButton::actionEvent(AEvent);
-        if (!FHint.isEmpty())
-            setToolTip(FHint);
-    }
-
-private:
-    QString FHint;
-};
 
 QAction* makeAction(QObject* AParent, const char* AName, const QString& ACaption, const QString& AHint = {},
                     const QKeySequence& AShortcut = {}) {
@@ -307,7 +289,7 @@ void TfrmMainComponents::CreateToolBar(QMainWindow* AForm) {
     AForm->addToolBar(Qt::TopToolBarArea, tbMain);
 
     // A button with an action shows the action's caption; one without shows its hint.
-    auto button = [this](const char* AName, QAction* AAction, const QString& AHint) -> QToolButton* {
+    auto button = [this](const char* AName, QAction* AAction, const QString& AHint) -> THintedToolButton* {
         auto* b = new THintedToolButton(tbMain, AHint.isEmpty() && AAction ? AAction->toolTip() : AHint);
         b->setObjectName(QLatin1String(AName));
         if (AAction)

@@ -20,6 +20,7 @@ class QToolButton;
 class QTreeWidget;
 class QWidget;
 class TGameWindowView;
+class THintedToolButton;
 
 // The components of the main window, each named as its object name: menus, actions, the tool
 // bar, the left pages, the map area with the chat, the bottom bar and the timers, laid out with
@@ -92,7 +93,7 @@ public:
     QToolButton* tbElevateTile;
     QToolButton* tbDeleteTile;
     QToolButton* tbSetHue;
-    QToolButton* tbUndo;
+    THintedToolButton* tbUndo;
     QToolButton* tbBoundaries;
     QToolButton* tbVirtualLayer;
     QToolButton* tbFilter;

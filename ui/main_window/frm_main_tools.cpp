@@ -20,7 +20,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTimer>
-#include <QWheelEvent>
 #include <algorithm>
 #include <cstdlib>
 
@@ -225,7 +224,3 @@ void TfrmMain::oglGameWindowMouseMove(QMouseEvent* AEvent) {
     UpdateHoverTile(point.x(), point.y());
     RequestRepaint();
 }
-
-void TfrmMain::oglGameWindowMouseUp(QMouseEvent*) {}
-
-void TfrmMain::oglGameWindowMouseWheel(QWheelEvent*) {}

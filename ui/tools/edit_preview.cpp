@@ -3,6 +3,7 @@
 #include "gamedata/static_tiledata.h"
 #include "render/material.h"
 #include "render/screen_buffer.h"
+#include "world/edit_packets.h"
 #include "world/ghost_tile.h"
 #include "world/landscape.h"
 #include "world/map_cell.h"
@@ -11,26 +12,16 @@
 #include <algorithm>
 #include <utility>
 
-namespace {
-
-// Altitudes are stored and sent as 8-bit signed values: a sum beyond them stops at the limit.
-int8_t clampZ(int32_t AZ) {
-    return int8_t(std::clamp(AZ, -128, 127));
-}
-
-// A uniform integer in 0 .. ACount - 1; 0 when there is nothing to choose from.
-int32_t uniformBelow(std::mt19937& ARandom, int32_t ACount) {
-    if (ACount <= 1)
-        return 0;
-    return std::uniform_int_distribution<int32_t>(0, ACount - 1)(ARandom);
-}
-
-} // namespace
-
 TEditPreview::TEditPreview(TLandscape& ALandscape, TScreenBuffer& ABuffer, TWorldItemList& AVirtualTiles,
                            std::mt19937& ARandom, TEditPreviewHooks AHooks)
     : FLandscape(ALandscape), FBuffer(ABuffer), FVirtualTiles(AVirtualTiles), FRandom(ARandom),
       FHooks(std::move(AHooks)) {}
+
+int32_t TEditPreview::RandomBelow(std::mt19937& ARandom, int32_t ACount) {
+    if (ACount <= 1)
+        return 0;
+    return std::uniform_int_distribution<int32_t>(0, ACount - 1)(ARandom);
+}
 
 TCellRect TEditPreview::DragRect(const TWorldItem& AHover, const TWorldItem* AAnchor) {
     const TWorldItem& anchor = AAnchor ? *AAnchor : AHover;
@@ -110,7 +101,7 @@ void TEditPreview::AddPreviewTile(int32_t AX, int32_t AY, const TWorldItem& ARef
         const int32_t z = (AOptions.ForceAltitude ? AOptions.ForcedZ : cell->Z()) + RandomHeight(AOptions);
         cell->IsGhost = true;
         cell->GhostID = *tile;
-        cell->GhostZ = clampZ(z);
+        cell->GhostZ = ClampAltitude(z);
         FHooks.RefreshCell(*cell);
         return;
     }
@@ -127,7 +118,7 @@ void TEditPreview::AddPreviewTile(int32_t AX, int32_t AY, const TWorldItem& ARef
         if (ARefItem.Kind() == TWorldItemKind::Static)
             z += FLandscape.StaticTiles().Get(ARefItem.GetTileID()).Height;
     }
-    ghost->SetZ(clampZ(z + RandomHeight(AOptions)));
+    ghost->SetZ(ClampAltitude(z + RandomHeight(AOptions)));
     // After every real static of equal priority.
     ghost->UpdatePriorities(FLandscape.StaticTiles(), kGhostPrioritySolver);
     ghost->CanBeEdited = true;
@@ -145,11 +136,11 @@ std::optional<int32_t> TEditPreview::PickTile(const TDrawOptions& AOptions) {
     const std::vector<int32_t> tiles = FHooks.RandomTiles();
     if (tiles.empty())
         return std::nullopt;
-    return tiles[size_t(uniformBelow(FRandom, int32_t(tiles.size())))];
+    return tiles[size_t(RandomBelow(FRandom, int32_t(tiles.size())))];
 }
 
 int32_t TEditPreview::RandomHeight(const TDrawOptions& AOptions) {
-    return AOptions.RandomHeight ? uniformBelow(FRandom, AOptions.RandomHeightRange) : 0;
+    return AOptions.RandomHeight ? RandomBelow(FRandom, AOptions.RandomHeightRange) : 0;
 }
 
 template <class TOn> void TEditPreview::HighlightEntries(TEditTool ATool, TOn AOn) {

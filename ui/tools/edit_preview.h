@@ -75,6 +75,8 @@ public:
 
     // The cells between the anchor and the hover item; the hover item's cell without an anchor.
     static TCellRect DragRect(const TWorldItem& AHover, const TWorldItem* AAnchor);
+    // A uniform integer in 0 .. ACount - 1; 0 when there is nothing to choose from.
+    static int32_t RandomBelow(std::mt19937& ARandom, int32_t ACount);
 
     // Rebuilds the preview for the hover item, the anchor and the tool. With an anchor but no
     // hover item (the pointer left the map during a drag) the preview stays as it is.

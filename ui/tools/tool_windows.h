@@ -3,6 +3,7 @@
 #include <QPointer>
 
 class TfrmBoundaries;
+class TfrmConfirmation;
 class TfrmDrawSettings;
 class TfrmElevateSettings;
 class TfrmHueSettings;
@@ -21,4 +22,6 @@ struct TToolWindows {
     QPointer<TfrmLightlevel> frmLightlevel;
     // Its selected hue is what the draw and hue tools give to statics.
     QPointer<TfrmHueSettings> frmHueSettings{};
+    // Asks before an edit of a dragged area.
+    QPointer<TfrmConfirmation> frmConfirmation{};
 };

@@ -1,0 +1,104 @@
+#pragma once
+
+// A login to the test map server with the real session windows on a flat world of terrain tile 1
+// at altitude 0 with one static, the view centred on (20, 20) in a 640 x 480 map view.
+#include "net/dm_network.h"
+#include "net/tcp_client_component.h"
+#include "render/material.h"
+#include "render/screen_buffer.h"
+#include "ui/main_window/frm_main.h"
+#include "ui/map_view/game_window_view.h"
+#include "ui/map_view/map_view.h"
+#include "world/landscape.h"
+
+#include "support/game_data_writer.h"
+#include "support/global_test_state.h"
+#include "support/test_map_server.h"
+#include "support/window_front_end.h"
+
+#include <QTest>
+#include <QWindow>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+
+class FlatWorldLogin : public ::testing::Test {
+protected:
+    static constexpr uint16_t kBlocks = 8;
+    static constexpr TestWorld::Static kStatic{22, 22, 0, 0, 0};
+
+    static bool waitFor(const std::function<bool()>& ACondition) {
+        return QTest::qWaitFor(ACondition, 15000);
+    }
+
+    void SetUp() override {
+        globals.emplace([this](TMessageKind, const QString&, const QString& text) { dialogs << text; });
+        InstallLandscapeFactory(NetworkPacketSender());
+        data.PutSample();
+        const TLoginInput input = ServeTestLogin(server, kBlocks, data.Path());
+        ASSERT_NE(input.Port, 0);
+        TestWorld& world = server.ServeWorld(kBlocks, kBlocks, 5, 4, 0);
+        for (uint16_t x = 0; x < kBlocks * 8; ++x)
+            for (uint16_t y = 0; y < kBlocks * 8; ++y)
+                world.CellAt(x, y) = TestWorld::Cell{1, 0};
+        for (uint16_t x = 0; x < kBlocks; ++x)
+            for (uint16_t y = 0; y < kBlocks; ++y)
+                world.BlockStatics(x, y).clear();
+        world.BlockStatics(2, 2).push_back(kStatic);
+        frontEnd.script = {input};
+        network = std::make_unique<TdmNetwork>(std::make_unique<TcpClientComponent>(), frontEnd);
+        network->DataModuleCreate();
+        ASSERT_TRUE(waitFor([&] { return network->State() == TdmNetwork::TState::LoggedIn; }));
+        const DriverAllocations driver;
+        main().oglGameWindow->setFixedSize(640, 480);
+        main().show();
+        main().SetViewPosition(20, 20);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main()));
+        ASSERT_TRUE(waitFor([&] { return staticEntry() && main().MapView().FramesPainted() > 0; }));
+    }
+    void TearDown() override {
+        if (!globals)
+            return;
+        LogOutWithWindows(frontEnd, network);
+        globals.reset();
+    }
+
+    TfrmMain& main() const { return *frontEnd.session->MainWindow(); }
+    TLandscape& landscape() const { return *GameResources->LandscapeAs<TLandscape>(); }
+    QWindow* window() const { return main().windowHandle(); }
+
+    // The middle of a cell's diamond at altitude 0, in the main window's pixels.
+    QPoint cellPoint(uint16_t AX, uint16_t AY) const {
+        int32_t sx = 0;
+        int32_t sy = 0;
+        main().MapToScreen(AX, AY, sx, sy);
+        return main().oglGameWindow->mapTo(&main(), QPoint(sx, sy + 22));
+    }
+    // The shown entry of the static, if any.
+    PScreenEntry staticEntry() const {
+        PScreenEntry entry = nullptr;
+        while (main().ScreenBuffer()->Iterate(entry))
+            if (entry->Item->Kind() == TWorldItemKind::Static && entry->Item->X() == kStatic.X &&
+                entry->Item->Y() == kStatic.Y && entry->State == 0)
+                return entry;
+        return nullptr;
+    }
+    // A pixel of the static's picture on its middle row, which nothing is drawn over.
+    QPoint staticPoint() const {
+        const PScreenEntry entry = staticEntry();
+        const TScreenRect rect = entry->ScreenRect;
+        const int32_t row = (rect.Bottom - rect.Top) / 2;
+        int32_t column = 0;
+        while (column < rect.Right - rect.Left && !entry->Material->HitTest(column, row))
+            ++column;
+        return main().oglGameWindow->mapTo(&main(), QPoint(rect.Left + column, rect.Top + row));
+    }
+
+    SyntheticGameData::DataFolder data;
+    TestMapServer server;
+    WindowFrontEnd frontEnd;
+    std::unique_ptr<TdmNetwork> network;
+    QStringList dialogs;
+    std::optional<GlobalTestState> globals;
+};
