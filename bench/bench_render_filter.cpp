@@ -1,0 +1,75 @@
+// The filter pass of the map view's draw list: the altitude boundaries, the static filter and the
+// walk marks over the entries of a 2560 x 1440 view of the benchmark world (more than 50,000),
+// as it runs after every rebuild and every change of a filter.
+#include "bench_render_view.h"
+
+#include "gamedata/tiledata_flags.h"
+#include "render/cpu_quad_hit_tester.h"
+#include "render/draw_list_filter.h"
+#include "render/draw_list_rebuild.h"
+#include "render/screen_buffer.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+using namespace bench_world;
+
+void BM_ApplyFilters(benchmark::State& AState) {
+    const TMapViewGeometry view{2560, 1440, kCells / 2, kCells / 2};
+    TBenchTiles tiles;
+    TLandscape landscape(kBlocks, kBlocks, tiles.GameData(), TPacketSender());
+    ReceiveViewBlocks(landscape, view);
+
+    TFakeTextureFactory factory;
+    CachedMaterials materials(factory);
+    TScreenBuffer buffer(std::make_unique<TCpuQuadHitTester>());
+    TScreenEntryPreparation preparation(landscape, materials);
+    preparation.Geometry = view;
+    const TVisibleRange visible = TVisibleRange::Of(view, kCells, kCells);
+    RebuildDrawList(landscape, buffer, preparation,
+                    TDrawListRange{uint16_t(view.CenterX + visible.LowOffsetX),
+                                   uint16_t(view.CenterY + visible.LowOffsetY), uint16_t(visible.RangeX),
+                                   uint16_t(visible.RangeY), true, true, true, nullptr});
+
+    // Tile data with walk flags: every seventh terrain tile and every fifth static blocks, every
+    // third static is a surface.
+    std::vector<TLandTiledata> land(0x4000);
+    for (size_t n = 0; n < land.size(); n += 7)
+        land[n].Flags |= TileDataFlagMask(TTileDataFlag::Impassable);
+    std::vector<TStaticTiledata> statics(kStaticTiles);
+    for (size_t n = 0; n < statics.size(); ++n) {
+        if (n % 5 == 0)
+            statics[n].Flags |= TileDataFlagMask(TTileDataFlag::Impassable);
+        if (n % 3 == 0)
+            statics[n].Flags |= TileDataFlagMask(TTileDataFlag::Surface);
+        statics[n].Height = uint8_t(n % 6);
+    }
+    const TDrawListFilter filter(land, TStaticTileTable(std::span<const TStaticTiledata>(statics)));
+
+    // A filter list of a thousand static tiles, looked up as the filter window does.
+    std::unordered_set<int32_t> listed;
+    for (int32_t n = 0; n < 1000; ++n)
+        listed.insert(0x4000 + n);
+    TDrawListFilterSettings settings;
+    settings.MinZ = -20;
+    settings.MaxZ = 40;
+    settings.PassesFilter = [&listed](const TStaticItem& AStatic) {
+        return !listed.contains(0x4000 + AStatic.TileID());
+    };
+    settings.WalkMarks = true;
+    settings.MarkFiltered = [] {};
+    settings.UpdateLightSources = [] {};
+
+    for (auto _ : AState)
+        filter.ApplyFilters(buffer, settings);
+    AState.counters["entries"] = double(buffer.Count());
+    buffer.Clear();
+}
+
+BENCHMARK(BM_ApplyFilters)->Unit(benchmark::kMillisecond);
+
+} // namespace
