@@ -7,6 +7,7 @@
 #include "platform/message_dialog.h"
 #include "ui/admin/frm_edit_account.h"
 #include "ui/common/modal_dialogs.h"
+#include "ui/common/owner_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -145,8 +146,7 @@ void TfrmAccountControl::SetEditAccount(TfrmEditAccount* AEditAccount) {
 void TfrmAccountControl::setVisible(bool AVisible) {
     if (AVisible && !FPlaced) {
         FPlaced = true;
-        if (FOwner)
-            move(FOwner->frameGeometry().center() - QPoint(width() / 2, height() / 2));
+        CentreOnOwner(*this, FOwner);
     }
     QWidget::setVisible(AVisible);
 }

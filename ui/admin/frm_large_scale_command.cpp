@@ -4,6 +4,7 @@
 #include "platform/message_dialog.h"
 #include "render/tile_id_list_model.h"
 #include "render/tile_id_mime.h"
+#include "ui/common/owner_window.h"
 #include "ui/common/paint_box.h"
 #include "ui/radar/area_editor.h"
 #include "ui/radar/selection_source.h"
@@ -411,8 +412,7 @@ TLargeScaleSettings TfrmLargeScaleCommand::Settings() const {
 void TfrmLargeScaleCommand::setVisible(bool AVisible) {
     if (AVisible && !FPlaced) {
         FPlaced = true;
-        if (FOwner)
-            move(FOwner->frameGeometry().center() - QPoint(width() / 2, height() / 2));
+        CentreOnOwner(*this, FOwner);
     }
     QWidget::setVisible(AVisible);
 }

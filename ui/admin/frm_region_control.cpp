@@ -5,6 +5,7 @@
 #include "platform/cp1251.h"
 #include "platform/message_dialog.h"
 #include "ui/common/modal_dialogs.h"
+#include "ui/common/owner_window.h"
 #include "ui/common/paint_box.h"
 #include "ui/radar/area_editor.h"
 
@@ -164,8 +165,7 @@ TfrmRegionControl::~TfrmRegionControl() {
 void TfrmRegionControl::setVisible(bool AVisible) {
     if (AVisible && !FPlaced) {
         FPlaced = true;
-        if (FOwner)
-            move(FOwner->frameGeometry().center() - QPoint(width() / 2, height() / 2));
+        CentreOnOwner(*this, FOwner);
     }
     QWidget::setVisible(AVisible);
 }

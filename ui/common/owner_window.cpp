@@ -1,5 +1,6 @@
 #include "ui/common/owner_window.h"
 
+#include <QPoint>
 #include <QWidget>
 #include <QWindow>
 
@@ -13,4 +14,9 @@ void SetOwnerWindow(QWidget& AWindow, QWidget* AOwner) {
         owner->winId();
     if (QWindow* window = AWindow.windowHandle())
         window->setTransientParent(owner ? owner->windowHandle() : nullptr);
+}
+
+void CentreOnOwner(QWidget& AWindow, const QWidget* AOwner) {
+    if (AOwner)
+        AWindow.move(AOwner->frameGeometry().center() - QPoint(AWindow.width() / 2, AWindow.height() / 2));
 }

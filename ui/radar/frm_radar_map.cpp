@@ -4,6 +4,7 @@
 #include "net/packet_handler_registration.h"
 #include "net/radar_packet.h"
 #include "platform/without_throwing.h"
+#include "ui/common/owner_window.h"
 #include "ui/common/paint_box.h"
 
 #include <QFrame>
@@ -89,8 +90,7 @@ void TfrmRadarMap::FormDestroy() {
 void TfrmRadarMap::setVisible(bool AVisible) {
     if (AVisible && !FPlaced) {
         FPlaced = true;
-        if (FOwner)
-            move(FOwner->frameGeometry().center() - QPoint(width() / 2, height() / 2));
+        CentreOnOwner(*this, FOwner);
     }
     QWidget::setVisible(AVisible);
 }
