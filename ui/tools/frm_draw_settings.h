@@ -20,7 +20,7 @@ class TfrmDrawSettings : public TfrmToolWindow {
 public:
     explicit TfrmDrawSettings(TToolWindowHooks AHooks = {}, QWidget* AOwner = nullptr);
 
-    // The hue window that the colour box opens; none until it exists.
+    // The hue window that the colour box opens; none for a window made alone.
     void SetHueWindow(TfrmHueSettings* AWindow);
     // False while the hue window opened from the colour box is up.
     bool CanClose() const { return FCanClose; }

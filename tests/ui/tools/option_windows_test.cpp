@@ -239,7 +239,7 @@ std::ostream& operator<<(std::ostream& AStream, const HueCloseRow& ARow) {
 class DrawOptionsHueTest : public OptionWindowsTest, public ::testing::WithParamInterface<HueCloseRow> {};
 
 TEST_P(DrawOptionsHueTest, TheDrawOptionsStayWhileTheirHueWindowIsUp) {
-    // Until the hue window exists, the colour box opens nothing.
+    // Without a hue window the colour box opens nothing.
     draw->show();
     QTest::mouseClick(draw->pbHue, Qt::LeftButton);
     EXPECT_TRUE(draw->CanClose());
