@@ -4,13 +4,9 @@
 #include "bench_render_view.h"
 
 #include "gamedata/tiledata_flags.h"
-#include "render/cpu_quad_hit_tester.h"
 #include "render/draw_list_filter.h"
-#include "render/draw_list_rebuild.h"
-#include "render/screen_buffer.h"
 
 #include <benchmark/benchmark.h>
-#include <memory>
 #include <unordered_set>
 #include <vector>
 
@@ -19,21 +15,8 @@ namespace {
 using namespace bench_world;
 
 void BM_ApplyFilters(benchmark::State& AState) {
-    const TMapViewGeometry view{2560, 1440, kCells / 2, kCells / 2};
-    TBenchTiles tiles;
-    TLandscape landscape(kBlocks, kBlocks, tiles.GameData(), TPacketSender());
-    ReceiveViewBlocks(landscape, view);
-
-    TFakeTextureFactory factory;
-    CachedMaterials materials(factory);
-    TScreenBuffer buffer(std::make_unique<TCpuQuadHitTester>());
-    TScreenEntryPreparation preparation(landscape, materials);
-    preparation.Geometry = view;
-    const TVisibleRange visible = TVisibleRange::Of(view, kCells, kCells);
-    RebuildDrawList(landscape, buffer, preparation,
-                    TDrawListRange{uint16_t(view.CenterX + visible.LowOffsetX),
-                                   uint16_t(view.CenterY + visible.LowOffsetY), uint16_t(visible.RangeX),
-                                   uint16_t(visible.RangeY), true, true, true, nullptr});
+    TBuiltView built({2560, 1440, kCells / 2, kCells / 2});
+    TScreenBuffer& buffer = built.Buffer;
 
     // Tile data with walk flags: every seventh terrain tile and every fifth static blocks, every
     // third static is a surface.
@@ -67,7 +50,6 @@ void BM_ApplyFilters(benchmark::State& AState) {
     for (auto _ : AState)
         filter.ApplyFilters(buffer, settings);
     AState.counters["entries"] = double(buffer.Count());
-    buffer.Clear();
 }
 
 BENCHMARK(BM_ApplyFilters)->Unit(benchmark::kMillisecond);

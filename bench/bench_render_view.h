@@ -3,13 +3,17 @@
 // What the map-view benchmarks share: warm materials and the benchmark world's blocks around a view.
 #include "bench_world_fixture.h"
 
+#include "render/cpu_quad_hit_tester.h"
+#include "render/draw_list_rebuild.h"
 #include "render/map_view_geometry.h"
+#include "render/screen_buffer.h"
 #include "render/screen_entry_preparation.h"
 #include "render/simple_material.h"
 #include "world/static_item.h"
 
 #include <QImage>
 #include <map>
+#include <memory>
 
 namespace bench_world {
 
@@ -74,5 +78,30 @@ inline TViewRange ReceiveViewBlocks(TLandscape& ALandscape, const TMapViewGeomet
     ALandscape.OnBlocksPacket(payload.Stream());
     return cells;
 }
+
+// The benchmark world's draw list of AView, built once with warm materials, for the benchmarks of
+// what runs on a built list. AAdditional: virtual tiles and previews of the list, may be null.
+struct TBuiltView {
+    TBuiltView(const TMapViewGeometry& AView, TWorldItemList* AAdditional = nullptr)
+        : View(AView), Landscape(kBlocks, kBlocks, Tiles.GameData(), TPacketSender()), Materials(Factory),
+          Buffer(std::make_unique<TCpuQuadHitTester>()), Preparation(Landscape, Materials) {
+        ReceiveViewBlocks(Landscape, View);
+        Preparation.Geometry = View;
+        const TVisibleRange visible = TVisibleRange::Of(View, kCells, kCells);
+        RebuildDrawList(Landscape, Buffer, Preparation,
+                        TDrawListRange{uint16_t(View.CenterX + visible.LowOffsetX),
+                                       uint16_t(View.CenterY + visible.LowOffsetY), uint16_t(visible.RangeX),
+                                       uint16_t(visible.RangeY), true, true, true, AAdditional});
+    }
+    ~TBuiltView() { Buffer.Clear(); }
+
+    TMapViewGeometry View;
+    TBenchTiles Tiles;
+    TLandscape Landscape;
+    TFakeTextureFactory Factory;
+    CachedMaterials Materials;
+    TScreenBuffer Buffer;
+    TScreenEntryPreparation Preparation;
+};
 
 } // namespace bench_world

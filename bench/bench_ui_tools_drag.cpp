@@ -4,10 +4,7 @@
 // the preview. The rectangle shrinks back between iterations, outside the timing.
 #include "bench_render_view.h"
 
-#include "render/cpu_quad_hit_tester.h"
-#include "render/draw_list_rebuild.h"
 #include "render/landscape_events.h"
-#include "render/screen_buffer.h"
 #include "ui/tools/edit_preview.h"
 #include "world/map_cell.h"
 #include "world/world_item_list.h"
@@ -22,22 +19,13 @@ using namespace bench_world;
 
 // Range 0: the list id drawn (a terrain tile, or $4000 + a static tile).
 void BM_DrawToolDragGrowsByOneColumn(benchmark::State& AState) {
-    const TMapViewGeometry view{1920, 1080, kCells / 2, kCells / 2};
-    TBenchTiles tiles;
-    TLandscape landscape(kBlocks, kBlocks, tiles.GameData(), TPacketSender());
-    ReceiveViewBlocks(landscape, view);
-
-    TFakeTextureFactory factory;
-    CachedMaterials materials(factory);
-    TScreenBuffer buffer(std::make_unique<TCpuQuadHitTester>());
-    TScreenEntryPreparation preparation(landscape, materials);
-    preparation.Geometry = view;
     TWorldItemList virtualTiles(true);
-    const TVisibleRange visible = TVisibleRange::Of(view, kCells, kCells);
-    RebuildDrawList(landscape, buffer, preparation,
-                    TDrawListRange{uint16_t(view.CenterX + visible.LowOffsetX),
-                                   uint16_t(view.CenterY + visible.LowOffsetY), uint16_t(visible.RangeX),
-                                   uint16_t(visible.RangeY), true, true, true, &virtualTiles});
+    TBuiltView built({1920, 1080, kCells / 2, kCells / 2}, &virtualTiles);
+    const TMapViewGeometry& view = built.View;
+    TLandscape& landscape = built.Landscape;
+    TScreenBuffer& buffer = built.Buffer;
+    TScreenEntryPreparation& preparation = built.Preparation;
+    CachedMaterials& materials = built.Materials;
 
     const int32_t drawn = int32_t(AState.range(0));
     const TPrepareEntry prepare = [&](TScreenEntry& AEntry) { preparation.PrepareScreenEntry(AEntry); };
@@ -69,7 +57,6 @@ void BM_DrawToolDragGrowsByOneColumn(benchmark::State& AState) {
     }
     AState.counters["entries"] = double(buffer.Count());
     preview.Clear();
-    buffer.Clear();
 }
 
 BENCHMARK(BM_DrawToolDragGrowsByOneColumn)->Arg(3)->Arg(0x4005)->Unit(benchmark::kMillisecond);
