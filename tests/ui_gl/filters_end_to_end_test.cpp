@@ -22,6 +22,7 @@
 #include "ui/tools/grab_tile_menu.h"
 #include "world/landscape.h"
 
+#include "flat_world_login.h"
 #include "support/game_data_writer.h"
 #include "support/global_test_state.h"
 #include "support/test_map_server.h"
@@ -42,52 +43,15 @@
 
 namespace {
 
-constexpr uint16_t kBlocks = 8;
 // Two statics of tile 1 (one raised, in hue 4) and the sample's lamp, tile 3.
 constexpr TestWorld::Static kRaised{22, 22, 2, 1, 4};
 constexpr TestWorld::Static kLow{20, 24, 0, 1, 0};
 constexpr TestWorld::Static kLamp{24, 20, 0, 3, 0};
 
-bool waitFor(const std::function<bool()>& ACondition) {
-    return QTest::qWaitFor(ACondition, 15000);
-}
-
-class FiltersEndToEnd : public ::testing::Test {
+class FiltersEndToEnd : public FlatWorldLogin {
 protected:
-    void SetUp() override {
-        globals.emplace([this](TMessageKind, const QString&, const QString& text) { dialogs << text; });
-        InstallLandscapeFactory(NetworkPacketSender());
-        data.PutSample();
-        const TLoginInput input = ServeTestLogin(server, kBlocks, data.Path());
-        ASSERT_NE(input.Port, 0);
-        TestWorld& world = server.ServeWorld(kBlocks, kBlocks, 5, 4, 0);
-        for (uint16_t x = 0; x < kBlocks * 8; ++x)
-            for (uint16_t y = 0; y < kBlocks * 8; ++y)
-                world.CellAt(x, y) = TestWorld::Cell{1, 0};
-        for (uint16_t x = 0; x < kBlocks; ++x)
-            for (uint16_t y = 0; y < kBlocks; ++y)
-                world.BlockStatics(x, y).clear();
-        for (const TestWorld::Static& item : {kRaised, kLow, kLamp})
-            world.BlockStatics(item.X / 8, item.Y / 8).push_back(item);
-        frontEnd.script = {input};
-        network = std::make_unique<TdmNetwork>(std::make_unique<TcpClientComponent>(), frontEnd);
-        network->DataModuleCreate();
-        ASSERT_TRUE(waitFor([&] { return network->State() == TdmNetwork::TState::LoggedIn; }));
-        main().oglGameWindow->setFixedSize(640, 480);
-        main().show();
-        main().SetViewPosition(20, 20);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main()));
-        ASSERT_TRUE(waitFor([&] { return entryOf(kRaised) && entryOf(kLow) && entryOf(kLamp); }));
-    }
-    void TearDown() override {
-        if (!globals)
-            return;
-        LogOutWithWindows(frontEnd, network);
-        globals.reset();
-    }
-
-    TfrmMain& main() const { return *frontEnd.session->MainWindow(); }
-    QWindow* window() const { return main().windowHandle(); }
+    std::vector<TestWorld::Static> ServedStatics() const override { return {kRaised, kLow, kLamp}; }
+    bool Drawn() const override { return entryOf(kRaised) && entryOf(kLow) && entryOf(kLamp); }
 
     PScreenEntry entryOf(const TestWorld::Static& AStatic) const {
         PScreenEntry entry = nullptr;
@@ -120,13 +84,6 @@ protected:
     QAction* entryNamed(QWidget* AMenu, const char* AName) const {
         return AMenu->findChild<QAction*>(QString::fromLatin1(AName));
     }
-
-    SyntheticGameData::DataFolder data;
-    TestMapServer server;
-    WindowFrontEnd frontEnd;
-    std::unique_ptr<TdmNetwork> network;
-    QStringList dialogs;
-    std::optional<GlobalTestState> globals;
 };
 
 TEST_F(FiltersEndToEnd, BoundariesWalkMarksAndLightsShapeTheFrame) {

@@ -1,7 +1,8 @@
 #pragma once
 
 // A login to the test map server with the real session windows on a flat world of terrain tile 1
-// at altitude 0 with one static, the view centred on (20, 20) in a 640 x 480 map view.
+// at altitude 0 with one static (or the statics a test serves instead), the view centred on
+// (20, 20) in a 640 x 480 map view.
 #include "net/dm_network.h"
 #include "net/tcp_client_component.h"
 #include "render/material.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class FlatWorldLogin : public ::testing::Test {
 protected:
@@ -45,7 +47,8 @@ protected:
         for (uint16_t x = 0; x < kBlocks; ++x)
             for (uint16_t y = 0; y < kBlocks; ++y)
                 world.BlockStatics(x, y).clear();
-        world.BlockStatics(2, 2).push_back(kStatic);
+        for (const TestWorld::Static& item : ServedStatics())
+            world.BlockStatics(item.X / 8, item.Y / 8).push_back(item);
         frontEnd.script = {input};
         network = std::make_unique<TdmNetwork>(std::make_unique<TcpClientComponent>(), frontEnd);
         network->DataModuleCreate();
@@ -55,8 +58,11 @@ protected:
         main().show();
         main().SetViewPosition(20, 20);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&main()));
-        ASSERT_TRUE(waitFor([&] { return staticEntry() && main().MapView().FramesPainted() > 0; }));
+        ASSERT_TRUE(waitFor([&] { return Drawn() && main().MapView().FramesPainted() > 0; }));
     }
+    // The statics of the world, and the frame the set-up waits for.
+    virtual std::vector<TestWorld::Static> ServedStatics() const { return {kStatic}; }
+    virtual bool Drawn() const { return staticEntry() != nullptr; }
     void TearDown() override {
         if (!globals)
             return;
