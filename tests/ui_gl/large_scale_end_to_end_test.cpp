@@ -15,6 +15,7 @@
 #include "ui/tiles/tile_list_view.h"
 #include "world/map_cell.h"
 
+#include "support/administrator_login.h"
 #include "support/game_data_writer.h"
 #include "support/global_test_state.h"
 #include "support/press_drag_release.h"
@@ -37,57 +38,20 @@
 
 namespace {
 
-constexpr uint16_t kBlocks = 16;
-
-bool waitFor(const std::function<bool()>& ACondition) {
-    return QTest::qWaitFor(ACondition, 15000);
-}
-
 QByteArray bytesOf(TPacket& APacket) {
     TEnhancedMemoryStream& stream = APacket.Stream();
     return QByteArray(reinterpret_cast<const char*>(stream.Memory()), stream.GetSize());
 }
 
-class LargeScaleEndToEnd : public ::testing::Test {
+class LargeScaleEndToEnd : public AdministratorLogin {
 protected:
-    void SetUp() override {
-        globals.emplace([this](TMessageKind, const QString&, const QString& text) { dialogs << text; });
-        InstallLandscapeFactory(NetworkPacketSender());
-        data.PutSample();
-        const TLoginInput input = ServeTestLogin(server, kBlocks, data.Path());
-        ASSERT_NE(input.Port, 0);
-        TestMapServer::LoginReply reply;
-        reply.AccessLevel = 255;
-        reply.Width = kBlocks;
-        reply.Height = kBlocks;
-        server.SetLoginReply(reply);
-        server.ServeWorld(kBlocks, kBlocks, 20240612, 4, 0);
-        frontEnd.script = {input};
-        network = std::make_unique<TdmNetwork>(std::make_unique<TcpClientComponent>(), frontEnd);
-        network->DataModuleCreate();
-        ASSERT_TRUE(waitFor([&] { return network->State() == TdmNetwork::TState::LoggedIn; }));
-    }
-    void TearDown() override {
-        if (!globals)
-            return;
-        frontEnd.FreeSession();
-        network.reset();
-        globals.reset();
-    }
+    // The server keeps every large-scale operation it receives; nothing more to serve.
+    void ServeAdministration() override {}
 
-    TfrmMain& main() const { return *frontEnd.session->MainWindow(); }
     TfrmLargeScaleCommand& dialog() const { return *frontEnd.session->LargeScaleCommand(); }
     TAreaEditor& editor() const { return dialog().AreaEditor(); }
 
     void drag(QPoint AFrom, QPoint ATo) { PressDragRelease(*editor().pbArea, AFrom, ATo); }
-
-    const DriverAllocations driver;
-    SyntheticGameData::DataFolder data;
-    TestMapServer server;
-    WindowFrontEnd frontEnd;
-    std::unique_ptr<TdmNetwork> network;
-    QStringList dialogs;
-    std::optional<GlobalTestState> globals;
 };
 
 TEST_F(LargeScaleEndToEnd, AnAdministratorDeletesStaticsAndSetsTheAltitudeOfAnArea) {
