@@ -7,14 +7,12 @@
 #include "platform/message_dialog.h"
 #include "ui/admin/frm_edit_account.h"
 #include "ui/common/modal_dialogs.h"
-#include "ui/common/owner_window.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QShowEvent>
 #include <QStyle>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -76,7 +74,7 @@ const QString kError = QStringLiteral("Ошибка");
 } // namespace
 
 TfrmAccountControl::TfrmAccountControl(const TfrmAccountControlContext& AContext)
-    : QWidget(nullptr), FContext(AContext), FOwner(AContext.Owner) {
+    : TOwnedWindow(AContext.Owner, AContext.SetOwnerWindow), FContext(AContext) {
     setObjectName(QStringLiteral("frmAccountControl"));
     setWindowTitle(QStringLiteral("Account Management"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -143,23 +141,8 @@ void TfrmAccountControl::SetEditAccount(TfrmEditAccount* AEditAccount) {
     frmEditAccount = AEditAccount;
 }
 
-void TfrmAccountControl::setVisible(bool AVisible) {
-    if (AVisible && !FPlaced) {
-        FPlaced = true;
-        CentreOnOwner(*this, FOwner);
-    }
-    QWidget::setVisible(AVisible);
-}
-
-void TfrmAccountControl::showEvent(QShowEvent* AEvent) {
-    QWidget::showEvent(AEvent);
-    if (!AEvent->spontaneous())
-        FormShow();
-}
-
 void TfrmAccountControl::FormShow() {
-    if (FContext.SetOwnerWindow)
-        FContext.SetOwnerWindow(this, FOwner);
+    TOwnedWindow::FormShow();
     Send(std::make_unique<TRequestUserListPacket>());
 }
 

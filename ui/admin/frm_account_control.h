@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/common/owned_window.h"
+
 #include "net/packet.h"
 #include "net/user_packets.h"
 
@@ -11,7 +13,6 @@
 
 class QAction;
 class QCloseEvent;
-class QShowEvent;
 class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -32,7 +33,7 @@ struct TfrmAccountControlContext {
 // "Account Management": the server's accounts. Every show asks for the list; adding and changing
 // go through the account editor, deleting asks first, and the rows change only from the server's
 // replies, whose handlers tell the user what happened.
-class TfrmAccountControl : public QWidget {
+class TfrmAccountControl : public TOwnedWindow {
     Q_OBJECT
 
 public:
@@ -64,14 +65,9 @@ public:
     QAction* tbDeleteUser;
     QTreeWidget* vstAccounts;
 
-protected:
-    // The first show places the window in the middle of its owner.
-    void setVisible(bool AVisible) override;
-    void showEvent(QShowEvent* AEvent) override;
-
 private:
     void FormCreate();
-    void FormShow();
+    void FormShow() override;
     QTreeWidgetItem* SelectedAccount() const;
     QTreeWidgetItem* AppendAccount(const TUserAccount& AAccount);
     // Runs the editor; on OK sends the account AName (the row's bytes, or the typed name for a
@@ -80,9 +76,7 @@ private:
     void Send(std::unique_ptr<TPacket> APacket);
 
     TfrmAccountControlContext FContext;
-    QPointer<QWidget> FOwner;
     QPointer<TfrmEditAccount> frmEditAccount;
-    bool FPlaced = false;
     // Last, so that they go first: no reply reaches a window that is half freed.
     std::vector<std::unique_ptr<TAdminPacketHandlerRegistration>> FAdminPacketHandlers;
 };

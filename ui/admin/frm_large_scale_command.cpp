@@ -4,7 +4,6 @@
 #include "platform/message_dialog.h"
 #include "render/tile_id_list_model.h"
 #include "render/tile_id_mime.h"
-#include "ui/common/owner_window.h"
 #include "ui/common/paint_box.h"
 #include "ui/radar/area_editor.h"
 #include "ui/radar/selection_source.h"
@@ -28,7 +27,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
-#include <QShowEvent>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QStyle>
@@ -86,7 +84,7 @@ protected:
 } // namespace
 
 TfrmLargeScaleCommand::TfrmLargeScaleCommand(const TfrmLargeScaleCommandContext& AContext)
-    : QWidget(nullptr), FContext(AContext), FOwner(AContext.Owner) {
+    : TOwnedWindow(AContext.Owner, AContext.SetOwnerWindow), FContext(AContext) {
     setObjectName(QStringLiteral("frmLargeScaleCommand"));
     setWindowTitle(QStringLiteral("Глобальные Операции"));
     setMinimumSize(kMinWidth, kMinHeight);
@@ -409,23 +407,8 @@ TLargeScaleSettings TfrmLargeScaleCommand::Settings() const {
     return settings;
 }
 
-void TfrmLargeScaleCommand::setVisible(bool AVisible) {
-    if (AVisible && !FPlaced) {
-        FPlaced = true;
-        CentreOnOwner(*this, FOwner);
-    }
-    QWidget::setVisible(AVisible);
-}
-
-void TfrmLargeScaleCommand::showEvent(QShowEvent* AEvent) {
-    QWidget::showEvent(AEvent);
-    if (!AEvent->spontaneous())
-        FormShow();
-}
-
 void TfrmLargeScaleCommand::FormShow() {
-    if (FContext.SetOwnerWindow)
-        FContext.SetOwnerWindow(this, FOwner);
+    TOwnedWindow::FormShow();
 }
 
 void TfrmLargeScaleCommand::btnCloseClick() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/common/owned_window.h"
+
 #include "net/large_scale_packet.h"
 #include "net/packet.h"
 
@@ -19,7 +21,6 @@ class QMenu;
 class QMimeData;
 class QPushButton;
 class QRadioButton;
-class QShowEvent;
 class QSpinBox;
 class QStackedWidget;
 class QToolButton;
@@ -55,7 +56,7 @@ struct TfrmLargeScaleCommandContext {
 // areas are chosen on the radar image, the actions checked in the list and set on their pages;
 // "Выполнить" sends them all as one packet inside a compressed packet and hides the dialog, which
 // waits for no reply. Everything stays as it was for the next showing within the login.
-class TfrmLargeScaleCommand : public QWidget {
+class TfrmLargeScaleCommand : public TOwnedWindow {
     Q_OBJECT
 
 public:
@@ -142,9 +143,6 @@ public:
     QPushButton* btnClose;
 
 protected:
-    // The first show places the dialog in the middle of its owner.
-    void setVisible(bool AVisible) override;
-    void showEvent(QShowEvent* AEvent) override;
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
 private:
@@ -155,7 +153,7 @@ private:
         QToolButton* Clear;
     };
 
-    void FormShow();
+    void FormShow() override;
     TTilePage MakeTilePage(QWidget* APage, const QString& ANote, const char* AListName,
                            const char* ADeleteName, const QString& ADeleteHint, const char* AClearName);
     void PaintTarget(QPainter& APainter, const TRect32& AArea);
@@ -163,11 +161,9 @@ private:
     static void DeleteSelectedRows(TTileListView& AList);
 
     TfrmLargeScaleCommandContext FContext;
-    QPointer<QWidget> FOwner;
     std::unique_ptr<TAreaEditor> FAreaEditor;
     QButtonGroup* FCMActionButtons;
     TCorner FGrabCorner = TopLeft;
     bool FGrabPending = false;
     Qt::WindowStates FSavedWindowState;
-    bool FPlaced = false;
 };

@@ -5,7 +5,6 @@
 #include "platform/cp1251.h"
 #include "platform/message_dialog.h"
 #include "ui/common/modal_dialogs.h"
-#include "ui/common/owner_window.h"
 #include "ui/common/paint_box.h"
 #include "ui/radar/area_editor.h"
 
@@ -16,7 +15,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QToolButton>
@@ -52,7 +50,7 @@ TRegionNode* regionNode(QTreeWidgetItem* AItem) {
 } // namespace
 
 TfrmRegionControl::TfrmRegionControl(const TfrmRegionControlContext& AContext)
-    : QWidget(nullptr), FContext(AContext), FOwner(AContext.Owner) {
+    : TOwnedWindow(AContext.Owner, AContext.SetOwnerWindow), FContext(AContext) {
     setObjectName(QStringLiteral("frmRegionControl"));
     setWindowTitle(QStringLiteral("Управление Регионами"));
     resize(640, 420);
@@ -162,23 +160,8 @@ TfrmRegionControl::~TfrmRegionControl() {
     FAreaEditor.reset();
 }
 
-void TfrmRegionControl::setVisible(bool AVisible) {
-    if (AVisible && !FPlaced) {
-        FPlaced = true;
-        CentreOnOwner(*this, FOwner);
-    }
-    QWidget::setVisible(AVisible);
-}
-
-void TfrmRegionControl::showEvent(QShowEvent* AEvent) {
-    QWidget::showEvent(AEvent);
-    if (!AEvent->spontaneous())
-        FormShow();
-}
-
 void TfrmRegionControl::FormShow() {
-    if (FContext.SetOwnerWindow)
-        FContext.SetOwnerWindow(this, FOwner);
+    TOwnedWindow::FormShow();
     btnSave->setEnabled(false);
 }
 

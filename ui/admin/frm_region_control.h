@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/common/owned_window.h"
+
 #include "net/access_level.h"
 #include "net/packet.h"
 #include "net/region_info.h"
@@ -16,7 +18,6 @@ class QAction;
 class QCloseEvent;
 class QMenu;
 class QPushButton;
-class QShowEvent;
 class QSplitter;
 class QToolButton;
 class QTreeWidget;
@@ -48,7 +49,7 @@ struct TfrmRegionControlContext {
 // one, and changes its list only from the server's replies; a region added here exists only here
 // until it is saved. Save is enabled exactly while the area list holds unsent edits. The three
 // signals tell the account editor of every region that arrives, changes or goes.
-class TfrmRegionControl : public QWidget {
+class TfrmRegionControl : public TOwnedWindow {
     Q_OBJECT
 
 public:
@@ -92,9 +93,6 @@ signals:
     void OnRegionList(QObject* ASender);
 
 protected:
-    // The first show places the window in the middle of its owner.
-    void setVisible(bool AVisible) override;
-    void showEvent(QShowEvent* AEvent) override;
     void closeEvent(QCloseEvent* AEvent) override;
 
 private:
@@ -103,7 +101,7 @@ private:
     enum class TAfterSave { ClearSelection, KeepSelection };
 
     void FormCreate();
-    void FormShow();
+    void FormShow() override;
     void AskSaveChanges(TAfterSave AAfterSave);
     void Save(TAfterSave AAfterSave);
     void SelectRegion(QTreeWidgetItem* ANode);
@@ -112,12 +110,10 @@ private:
     void Send(std::unique_ptr<TPacket> APacket);
 
     TfrmRegionControlContext FContext;
-    QPointer<QWidget> FOwner;
     std::unique_ptr<TAreaEditor> FAreaEditor;
     // The region added here and not saved yet, and the region the area list was filled from.
     QTreeWidgetItem* FNewRegionNode = nullptr;
     QTreeWidgetItem* FAreaRegion = nullptr;
-    bool FPlaced = false;
     // Last, so that they go first: no reply reaches a window that is half freed.
     std::vector<std::unique_ptr<TAdminPacketHandlerRegistration>> FAdminPacketHandlers;
 };
