@@ -3,6 +3,7 @@
 #include "gamedata/tiledata_flags.h"
 #include "render/screen_buffer.h"
 #include "render/screen_entry.h"
+#include "world/map_cell.h"
 #include "world/static_item.h"
 
 namespace {
@@ -16,6 +17,10 @@ constexpr int32_t kBlocked = 2;
 constexpr int32_t kHeadroom = 16;
 constexpr int32_t kStep = 2;
 
+// How many entries ahead the pass asks for the items: they lie spread over the heap, and their
+// reads overlap instead of waiting one after the other.
+constexpr int kReadAhead = 12;
+
 const TTileDataFlags kImpassable = TileDataFlagMask(TTileDataFlag::Impassable);
 const TTileDataFlags kSurface = TileDataFlagMask(TTileDataFlag::Surface);
 
@@ -24,6 +29,15 @@ struct TWalkCandidate {
     PScreenEntry Entry = nullptr;
     int32_t Top = 0;
 };
+
+void ReadAhead(const TWorldItem* AItem) {
+    if (!AItem)
+        return;
+    const char* bytes = reinterpret_cast<const char*>(AItem);
+    __builtin_prefetch(bytes);
+    __builtin_prefetch(bytes + 64);
+    __builtin_prefetch(bytes + sizeof(TMapCell) - 1);
+}
 
 } // namespace
 
@@ -36,8 +50,14 @@ uint64_t TDrawListFilter::LandFlags(int32_t ATile) const {
 void TDrawListFilter::ApplyFilters(const TScreenBuffer& ABuffer,
                                    const TDrawListFilterSettings& ASettings) const {
     TWalkCandidate candidate;
-    PScreenEntry entry = nullptr;
-    while (ABuffer.Iterate(entry)) {
+    PScreenEntry ahead = ABuffer.Head();
+    for (int n = 0; n < kReadAhead && ahead; ++n)
+        ahead = ahead->Next;
+    for (PScreenEntry entry = ABuffer.Head(); entry; entry = entry->Next) {
+        if (ahead) {
+            ReadAhead(ahead->Item);
+            ahead = ahead->Next;
+        }
         if ((entry->State != kShown && entry->State != kFilteredOut) || !entry->Item)
             continue;
         const TWorldItem& item = *entry->Item;
