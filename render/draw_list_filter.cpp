@@ -24,11 +24,29 @@ constexpr int kReadAhead = 12;
 const TTileDataFlags kImpassable = TileDataFlagMask(TTileDataFlag::Impassable);
 const TTileDataFlags kSurface = TileDataFlagMask(TTileDataFlag::Surface);
 
-// The walkable entry that what follows on its cell may still block, with the top one walks on.
+// The walkable entry that what follows on its cell may still block, with the top one walks on
+// and its item's place, kept so that the item need not be read again.
 struct TWalkCandidate {
     PScreenEntry Entry = nullptr;
     int32_t Top = 0;
+    uint16_t X = 0;
+    uint16_t Y = 0;
+    int32_t Z = 0;
 };
+
+// GetZ and GetTileID without the virtual call: only a terrain cell answers them with anything but
+// the stored values (its preview).
+int32_t DrawZ(const TWorldItem& AItem) {
+    if (AItem.Kind() == TWorldItemKind::MapCell)
+        return static_cast<const TMapCell&>(AItem).TMapCell::GetZ();
+    return AItem.Z();
+}
+
+int32_t DrawTileID(const TWorldItem& AItem) {
+    if (AItem.Kind() == TWorldItemKind::MapCell)
+        return static_cast<const TMapCell&>(AItem).TMapCell::GetTileID();
+    return AItem.TileID();
+}
 
 void ReadAhead(const TWorldItem* AItem) {
     if (!AItem)
@@ -61,7 +79,7 @@ void TDrawListFilter::ApplyFilters(const TScreenBuffer& ABuffer,
         if ((entry->State != kShown && entry->State != kFilteredOut) || !entry->Item)
             continue;
         const TWorldItem& item = *entry->Item;
-        const int32_t z = item.GetZ();
+        const int32_t z = DrawZ(item);
         const bool isStatic = item.Kind() == TWorldItemKind::Static;
         if (z < ASettings.MinZ || z > ASettings.MaxZ)
             entry->State = kFilteredOut;
@@ -76,22 +94,21 @@ void TDrawListFilter::ApplyFilters(const TScreenBuffer& ABuffer,
 
         // Filtered-out entries take part too: hiding a roof does not make the floor under it free.
         if (item.Kind() == TWorldItemKind::MapCell) {
-            if (LandFlags(item.GetTileID()) & kImpassable) {
+            if (LandFlags(DrawTileID(item)) & kImpassable) {
                 entry->WalkRestriction = kBlocked;
                 candidate = {};
             } else {
                 entry->WalkRestriction = kWalkable;
-                candidate = {entry, z};
+                candidate = {entry, z, item.X(), item.Y(), z};
             }
             continue;
         }
-        const TStaticTiledata& tile = FStaticTiles.Get(item.GetTileID());
+        const TStaticTiledata& tile = FStaticTiles.Get(DrawTileID(item));
         const TTileDataFlags flags = tile.Flags;
         PScreenEntry below = candidate.Entry;
-        if (below && below->WalkRestriction == kWalkable && below->Item->X() == item.X() &&
-            below->Item->Y() == item.Y() && (flags & (kImpassable | kSurface)) &&
-            z < candidate.Top + kHeadroom) {
-            if (z > below->Item->GetZ() + kStep || !(flags & kSurface))
+        if (below && below->WalkRestriction == kWalkable && candidate.X == item.X() &&
+            candidate.Y == item.Y() && (flags & (kImpassable | kSurface)) && z < candidate.Top + kHeadroom) {
+            if (z > candidate.Z + kStep || !(flags & kSurface))
                 below->WalkRestriction = kBlocked;
         }
         if (!(flags & kSurface))
@@ -101,7 +118,7 @@ void TDrawListFilter::ApplyFilters(const TScreenBuffer& ABuffer,
             candidate = {};
         } else {
             entry->WalkRestriction = kWalkable;
-            candidate = {entry, z + tile.Height};
+            candidate = {entry, z + tile.Height, item.X(), item.Y(), z};
         }
     }
 
