@@ -196,7 +196,9 @@ std::function<bool(const TStaticItem&)> TfrmFilter::FilterTest() const {
 bool TfrmFilter::Passes(const TStaticItem& AItem, bool AInclusive, bool AByTile, bool AByHue) const {
     bool result = true;
     if (AByTile)
-        result = AInclusive == ListsTile(AItem.GetTileID() + kFirstStaticID);
+        // A static shows the tile it stores: no virtual call, whose read costs a pass a cache line
+        // per static.
+        result = AInclusive == ListsTile(AItem.TileID() + kFirstStaticID);
     if (result && AByHue)
         result = AInclusive == FHueFilter.Get(AItem.Hue());
     return result;
