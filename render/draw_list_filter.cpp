@@ -17,8 +17,8 @@ constexpr int32_t kBlocked = 2;
 constexpr int32_t kHeadroom = 16;
 constexpr int32_t kStep = 2;
 
-// How many entries ahead the pass asks for the items: they lie spread over the heap, and their
-// reads overlap instead of waiting one after the other.
+// How many entries ahead the pass asks for the items (the entries' own fields twice as far again):
+// the reads of several entries then overlap instead of waiting one after the other.
 constexpr int kReadAhead = 12;
 
 const TTileDataFlags kImpassable = TileDataFlagMask(TTileDataFlag::Impassable);
@@ -48,13 +48,23 @@ int32_t DrawTileID(const TWorldItem& AItem) {
     return AItem.TileID();
 }
 
-void ReadAhead(const TWorldItem* AItem) {
+// The lines of the fields that the pass reads, which lie after the base class's first 64 bytes and
+// end within a cell's size; the line of the table pointer is not needed without virtual calls.
+void ReadItemAhead(const TWorldItem* AItem) {
     if (!AItem)
         return;
     const char* bytes = reinterpret_cast<const char*>(AItem);
-    __builtin_prefetch(bytes);
     __builtin_prefetch(bytes + 64);
     __builtin_prefetch(bytes + sizeof(TMapCell) - 1);
+}
+
+// The entries of a rebuild lie one after the other in the list's pool, in draw order, so the fields
+// that the pass reads are asked for by address before the walk reaches them. Where the order
+// differs the hint is wasted, never wrong.
+void ReadEntriesAhead(PScreenEntry AEntry) {
+    constexpr uintptr_t distance = 2 * kReadAhead * sizeof(TScreenEntry);
+    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(&AEntry->Item) + distance));
+    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(&AEntry->Next) + distance));
 }
 
 } // namespace
@@ -73,7 +83,8 @@ void TDrawListFilter::ApplyFilters(const TScreenBuffer& ABuffer,
         ahead = ahead->Next;
     for (PScreenEntry entry = ABuffer.Head(); entry; entry = entry->Next) {
         if (ahead) {
-            ReadAhead(ahead->Item);
+            ReadItemAhead(ahead->Item);
+            ReadEntriesAhead(ahead);
             ahead = ahead->Next;
         }
         if ((entry->State != kShown && entry->State != kFilteredOut) || !entry->Item)
