@@ -1,13 +1,14 @@
 // The filter pass of the map view's draw list: the altitude boundaries, the static filter and the
 // walk marks over the entries of a 2560 x 1440 view of the benchmark world (more than 50,000),
-// as it runs after every rebuild and every change of a filter.
+// as it runs after every rebuild and every change of a filter. The static filter is the filter
+// window's own test, asked as the main window asks it.
+#include "bench_filter_window.h"
 #include "bench_render_view.h"
 
 #include "gamedata/tiledata_flags.h"
 #include "render/draw_list_filter.h"
 
 #include <benchmark/benchmark.h>
-#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -33,16 +34,14 @@ void BM_ApplyFilters(benchmark::State& AState) {
     }
     const TDrawListFilter filter(land, TStaticTileTable(std::span<const TStaticTiledata>(statics)));
 
-    // A filter list of a thousand static tiles, looked up as the filter window does.
-    std::unordered_set<int32_t> listed;
-    for (int32_t n = 0; n < 1000; ++n)
-        listed.insert(0x4000 + n);
+    // The filter window with a thousand static tiles listed and every hue checked, both tests on,
+    // leaving out what is listed.
+    const bench_filter::TBenchFilterWindow filterWindow(1000, 1, TfrmFilter::frExclusive);
+
     TDrawListFilterSettings settings;
     settings.MinZ = -20;
     settings.MaxZ = 40;
-    settings.PassesFilter = [&listed](const TStaticItem& AStatic) {
-        return !listed.contains(0x4000 + AStatic.TileID());
-    };
+    settings.PassesFilter = filterWindow.Window->FilterTest();
     settings.WalkMarks = true;
     settings.MarkFiltered = [] {};
     settings.UpdateLightSources = [] {};

@@ -10,7 +10,6 @@
 #include "ui/tools/frm_hue_settings.h"
 #include "ui/tools/frm_virtual_layer.h"
 #include "ui/tools/grab_tile_menu.h"
-#include "world/static_item.h"
 
 #include <QAction>
 #include <QCursor>
@@ -26,9 +25,7 @@ TDrawListFilterSettings TfrmMain::DrawListFilters() const {
     }
     if (tbFilter->isChecked())
         if (const TfrmFilter* filter = FilterWindow())
-            settings.PassesFilter = [filter](const TStaticItem& AItem) {
-                return filter->PassesFilter(AItem);
-            };
+            settings.PassesFilter = filter->FilterTest();
     settings.WalkMarks = acWalkable->isChecked();
     return settings;
 }

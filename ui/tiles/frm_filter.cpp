@@ -76,7 +76,8 @@ QToolButton* speedButton(QWidget* AParent, const char* AName, QStyle::StandardPi
 
 TfrmFilter::TfrmFilter(const TFilterContext& AContext, QWidget* AParent)
     : QWidget(AParent, Qt::Tool), FContext(AContext),
-      FHueFilter(uint64_t(AContext.Hues ? AContext.Hues->GetCount() : 0) + 1) {
+      FHueFilter(uint64_t(AContext.Hues ? AContext.Hues->GetCount() : 0) + 1),
+      FTileBits(uint64_t(kFirstStaticID) + 0x10000) {
     setObjectName(QStringLiteral("frmFilter"));
     setWindowTitle(QStringLiteral("Фильтр"));
     // Shown when the tile list takes the focus: activating it would take the focus from there.
@@ -181,15 +182,32 @@ void TfrmFilter::CreateComponents() {
 }
 
 bool TfrmFilter::PassesFilter(const TStaticItem& AItem) const {
-    const bool inclusive = FilterRule() == frInclusive;
+    return Passes(AItem, FilterRule() == frInclusive, cbTileFilter->isChecked(), cbHueFilter->isChecked());
+}
+
+std::function<bool(const TStaticItem&)> TfrmFilter::FilterTest() const {
+    // Asking the buttons costs more than the test itself, and a pass asks for every static.
+    return [this, inclusive = FilterRule() == frInclusive, byTile = cbTileFilter->isChecked(),
+            byHue = cbHueFilter->isChecked()](const TStaticItem& AItem) {
+        return Passes(AItem, inclusive, byTile, byHue);
+    };
+}
+
+bool TfrmFilter::Passes(const TStaticItem& AItem, bool AInclusive, bool AByTile, bool AByHue) const {
     bool result = true;
-    if (cbTileFilter->isChecked()) {
-        const bool found = FTileIds.contains(AItem.GetTileID() + kFirstStaticID);
-        result = inclusive == found;
-    }
-    if (result && cbHueFilter->isChecked())
-        result = inclusive == FHueFilter.Get(AItem.Hue());
+    if (AByTile)
+        // A static shows the tile it stores: no virtual call, whose read costs a pass a cache line
+        // per static.
+        result = AInclusive == ListsTile(AItem.TileID() + kFirstStaticID);
+    if (result && AByHue)
+        result = AInclusive == FHueFilter.Get(AItem.Hue());
     return result;
+}
+
+bool TfrmFilter::ListsTile(int32_t AListID) const {
+    if (AListID >= 0 && uint64_t(AListID) < FTileBits.Size())
+        return FTileBits.Get(uint64_t(AListID));
+    return FTileIds.contains(AListID);
 }
 
 void TfrmFilter::AddFilterTile(int32_t AListID) {
@@ -199,8 +217,10 @@ void TfrmFilter::AddFilterTile(int32_t AListID) {
 void TfrmFilter::AddFilterTiles(std::span<const int32_t> AIds) {
     std::vector<int32_t> added;
     for (const int32_t id : AIds)
-        if (id >= kFirstStaticID && FTileIds.insert(id).second)
+        if (id >= kFirstStaticID && FTileIds.insert(id).second) {
+            FTileBits.Set(uint64_t(id));
             added.push_back(id);
+        }
     FTileModel->Append(added);
 }
 
@@ -295,6 +315,10 @@ bool TfrmFilter::eventFilter(QObject* AWatched, QEvent* AEvent) {
 
 void TfrmFilter::SetTileIds(std::vector<int32_t> AIds) {
     FTileIds = std::unordered_set<int32_t>(AIds.begin(), AIds.end());
+    FTileBits.SetAll(false);
+    for (const int32_t id : AIds)
+        if (id >= 0)
+            FTileBits.Set(uint64_t(id));
     FTileModel->SetIds(std::move(AIds));
 }
 

@@ -60,6 +60,9 @@ public:
     // Whether AItem is shown: the tile test when cbTileFilter is checked, then, when that passed,
     // the hue test when cbHueFilter is checked.
     bool PassesFilter(const TStaticItem& AItem) const;
+    // PassesFilter with the window's switches read once, for a pass over many statics: it serves
+    // while the window lives and until a switch changes.
+    std::function<bool(const TStaticItem&)> FilterTest() const;
     // Appends a static's list id unless it is listed; terrain ids ($3FFF and below) are ignored.
     void AddFilterTile(int32_t AListID);
     // Checks the row of hue number AHue, then selects and shows it; no such row: nothing.
@@ -111,6 +114,8 @@ private:
     void vdtHuesChecked(int32_t AHue, bool AChecked);
     void SetTileIds(std::vector<int32_t> AIds);
     void MarkFilterStale();
+    bool Passes(const TStaticItem& AItem, bool AInclusive, bool AByTile, bool AByHue) const;
+    bool ListsTile(int32_t AListID) const;
 
     TFilterContext FContext;
     bool FLocked = false;
@@ -118,6 +123,8 @@ private:
     TBitSet FHueFilter;
     // The rows of vdtFilter, for the filter test.
     std::unordered_set<int32_t> FTileIds;
+    // The same for every static's list id, which the filter test reads without hashing.
+    TBitSet FTileBits;
     TTileIdListModel* FTileModel;
     THueFilterModel* FHueModel;
     QButtonGroup* FFilterRuleButtons;
