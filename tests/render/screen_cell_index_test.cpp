@@ -60,9 +60,7 @@ std::ostream& operator<<(std::ostream& AStream, const IndexRow& ARow) {
 class CellIndexTest : public ::testing::TestWithParam<IndexRow> {
 protected:
     void SetUp() override {
-        materials.texturedTiles.clear();
-        materials.defaultStaticSize = QSize(44, 44);
-        materials.fill = 0xFFFFFFFFu;
+        materials.UseWhiteArt();
         harness.tiles[6].Height = 0;
         harness.tiles[6].Flags = 0;
         // Statics on a few cells, so that a re-sorted terrain entry can pass them.
