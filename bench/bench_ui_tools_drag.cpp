@@ -1,7 +1,8 @@
 // A drag of the draw tool on the full-HD view of the benchmark world: a rectangle of 20 x 20 cells
 // grows by one column, so 20 cells enter it and are previewed (ghost terrain re-prepares each
 // cell and its neighbours; ghost statics are inserted into the draw list), with the highlights of
-// the preview. The rectangle shrinks back between iterations, outside the timing.
+// the preview. The rectangle shrinks back between iterations, outside the timing. A server's change
+// of one cell re-prepares it and its neighbours the same way.
 #include "bench_render_view.h"
 
 #include "render/landscape_events.h"
@@ -17,7 +18,16 @@ namespace {
 
 using namespace bench_world;
 
-// Range 0: the list id drawn (a terrain tile, or $4000 + a static tile).
+// How the terrain entries of a cell are found: by walking the list, through the index of the draw
+// list kept from the last step, or through one built afresh at every step (as after a rebuild).
+enum TLookUp : int64_t { Walk, IndexKept, IndexBuilt };
+
+void SetLookUp(TScreenBuffer& ABuffer, int64_t ALookUp) {
+    // Switching drops the index, so the next look-up builds it.
+    ABuffer.SetCellIndexEnabled(ALookUp != Walk);
+}
+
+// Range 0: the list id drawn (a terrain tile, or $4000 + a static tile); range 1: a TLookUp.
 void BM_DrawToolDragGrowsByOneColumn(benchmark::State& AState) {
     TWorldItemList virtualTiles(true);
     TBuiltView built({1920, 1080, kCells / 2, kCells / 2}, &virtualTiles);
@@ -49,16 +59,42 @@ void BM_DrawToolDragGrowsByOneColumn(benchmark::State& AState) {
     TMapCell* corner = cell(view.CenterX + 9, view.CenterY + 9);
     TMapCell* grown = cell(view.CenterX + 10, view.CenterY + 9);
     preview.Refresh(corner, anchor, TEditTool::Draw);
+    SetLookUp(buffer, AState.range(1));
     for (auto _ : AState) {
         preview.Refresh(grown, anchor, TEditTool::Draw);
         AState.PauseTiming();
         preview.Refresh(corner, anchor, TEditTool::Draw);
+        if (AState.range(1) == IndexBuilt)
+            SetLookUp(buffer, IndexBuilt);
         AState.ResumeTiming();
     }
     AState.counters["entries"] = double(buffer.Count());
     preview.Clear();
 }
 
-BENCHMARK(BM_DrawToolDragGrowsByOneColumn)->Arg(3)->Arg(0x4005)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawToolDragGrowsByOneColumn)
+    ->ArgsProduct({{3, 0x4005}, {Walk, IndexKept, IndexBuilt}})
+    ->Unit(benchmark::kMillisecond);
+
+// The server changes the altitude of one cell in the middle of the view, right after the list
+// changed (the index, if used, is built for it). Range 0: Walk or IndexBuilt.
+void BM_ServerChangesOneCell(benchmark::State& AState) {
+    TBuiltView built({1920, 1080, kCells / 2, kCells / 2});
+    TScreenBuffer& buffer = built.Buffer;
+    TScreenEntryPreparation& preparation = built.Preparation;
+    const TPrepareEntry prepare = [&](TScreenEntry& AEntry) { preparation.PrepareScreenEntry(AEntry); };
+    TMapCell* cell = built.Landscape.GetMapCell(uint16_t(built.View.CenterX), uint16_t(built.View.CenterY));
+    const int8_t z = cell->Z();
+    for (auto _ : AState) {
+        AState.PauseTiming();
+        cell->SetZ(int8_t(cell->Z() == z ? z + 5 : z));
+        SetLookUp(buffer, AState.range(0));
+        AState.ResumeTiming();
+        benchmark::DoNotOptimize(RefreshCellEntries(buffer, *cell, prepare));
+    }
+    cell->SetZ(z);
+}
+
+BENCHMARK(BM_ServerChangesOneCell)->Arg(Walk)->Arg(IndexBuilt)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "render/map_view_geometry.h"
 #include "render/screen_buffer.h"
+#include "render/screen_cell_index.h"
 #include "render/screen_entry.h"
 #include "world/map_cell.h"
 #include "world/static_item.h"
@@ -30,6 +31,11 @@ bool RefreshCellEntries(TScreenBuffer& ABuffer, TMapCell& ACell, const TPrepareE
                                           {x - 1, y + 1, nullptr},
                                           {x + 1, y - 1, nullptr}}};
     size_t missing = neighbours.size();
+    if (const TScreenCellIndex* index = ABuffer.CellIndex()) {
+        for (TNeighbour& neighbour : neighbours)
+            neighbour.Entry = index->Terrain(neighbour.X, neighbour.Y);
+        missing = 0;
+    }
     PScreenEntry current = nullptr;
     while (missing > 0 && ABuffer.Iterate(current)) {
         const TWorldItem* item = current->Item;

@@ -59,6 +59,7 @@ void TScreenBuffer::Append(PScreenEntry AEntry) {
     FLast = AEntry;
     ++FCount;
     FFindGridValid = false;
+    DropCellIndex();
 }
 
 PScreenEntry TScreenBuffer::Add(TWorldItem* AItem) {
@@ -110,6 +111,7 @@ void TScreenBuffer::Unlink(PScreenEntry APrevious, PScreenEntry AEntry) {
     --FCount;
     FJumpPointersValid = false;
     FFindGridValid = false;
+    DropCellIndex();
 }
 
 PScreenEntry TScreenBuffer::Insert(TWorldItem* AItem) {
@@ -117,6 +119,7 @@ PScreenEntry TScreenBuffer::Insert(TWorldItem* AItem) {
     if (!FJumpPointersValid)
         SetJumpPointers();
     FFindGridValid = false;
+    DropCellIndex();
     PScreenEntry entry = NewEntry(AItem);
     PScreenEntry head = FJumpPointers[0];
     if (!head || CompareWorldItems(AItem, head->Item) < 0) {
@@ -196,12 +199,13 @@ void TScreenBuffer::Clear() {
     FLast = nullptr;
     FCount = 0;
     FSerial = 0;
+    DropCellIndex();
     RebuildJumpPointers();
 }
 
 size_t TScreenBuffer::BytesHeld() const {
     size_t bytes = FSpareEntries.capacity() * sizeof(PScreenEntry) +
-                   FListed.capacity() * sizeof(PScreenEntry) + FFindGrid.BytesHeld();
+                   FListed.capacity() * sizeof(PScreenEntry) + FFindGrid.BytesHeld() + FCellIndex.BytesHeld();
     for (const auto& block : FEntryBlocks)
         for (size_t i = 0; i < kEntryBlockSize; ++i)
             bytes += sizeof(TScreenEntry) + block[i].NormalsBytesHeld();
@@ -242,9 +246,27 @@ void TScreenBuffer::RebuildJumpPointers() {
     FFindGridReshapes = TScreenEntry::ReshapeCount();
 }
 
+const TScreenCellIndex* TScreenBuffer::DemandCellIndex() {
+    if (!FCellIndexEnabled)
+        return nullptr;
+    if (!FCellIndexValid) {
+        if (!std::exchange(FCellIndexDemanded, true))
+            return nullptr;
+        FCellIndex.Build(FJumpPointers[0]);
+        FCellIndexValid = true;
+    }
+    return CellIndex();
+}
+
 PScreenEntry TScreenBuffer::UpdateSortOrder(TWorldItem* AItem) {
-    PScreenEntry previous = nullptr;
-    PScreenEntry entry = FJumpPointers[0];
+    // A terrain cell's walks may start at the index's entry ahead of its cell: every entry up to it
+    // lies in an earlier cell and sorts before the item, so neither walk could stop sooner.
+    PScreenEntry start = nullptr;
+    if (AItem->Kind() == TWorldItemKind::MapCell)
+        if (const TScreenCellIndex* index = DemandCellIndex())
+            start = index->Before(AItem->X(), AItem->Y());
+    PScreenEntry previous = start;
+    PScreenEntry entry = start ? start->Next : FJumpPointers[0];
     while (entry && entry->Item != AItem) {
         previous = entry;
         entry = entry->Next;
@@ -263,11 +285,11 @@ PScreenEntry TScreenBuffer::UpdateSortOrder(TWorldItem* AItem) {
         FJumpPointers[0] = following;
 
     PScreenEntry head = FJumpPointers[0];
-    if (!head || CompareWorldItems(AItem, head->Item) < 0) {
+    if (!start && (!head || CompareWorldItems(AItem, head->Item) < 0)) {
         entry->Next = head;
         FJumpPointers[0] = entry;
     } else {
-        PScreenEntry target = head;
+        PScreenEntry target = start ? start : head;
         while (target->Next && CompareWorldItems(AItem, target->Next->Item) >= 0)
             target = target->Next;
         entry->Next = target->Next;

@@ -2,6 +2,7 @@
 
 #include "gamedata/mul_block_changed.h"
 #include "render/quad_hit_tester.h"
+#include "render/screen_cell_index.h"
 #include "render/screen_entry.h"
 #include "render/screen_entry_grid.h"
 
@@ -59,6 +60,18 @@ public:
     // Moves the entry of AItem, whose draw-order fields changed, after every entry that sorts
     // before it or equal to it; null when no entry shows the item. Jump pointers are not rebuilt.
     PScreenEntry UpdateSortOrder(TWorldItem* AItem);
+    // The terrain entries by cell, while it is built and the list allows one (TScreenCellIndex::Build);
+    // null otherwise. The re-sort of a terrain cell builds it when the list has not changed since the
+    // last one: a single change costs no more than before, a batch of changes walks the list once.
+    const TScreenCellIndex* CellIndex() const {
+        return FCellIndexValid && FCellIndex.Usable() ? &FCellIndex : nullptr;
+    }
+    // Off, terrain look-ups walk the list from its start: the reference the index is checked against.
+    // Either way the index is dropped, as by a change of the list.
+    void SetCellIndexEnabled(bool AValue) {
+        FCellIndexEnabled = AValue;
+        DropCellIndex();
+    }
     // The entry under the view pixel APoint, the last hit in draw order (drawn on top): entries
     // shown (State 0) whose rectangle holds the point and whose diamond (CheckRealQuad) or
     // material's picture is hit there. The diamond test needs the map view's context current.
@@ -122,4 +135,16 @@ private:
     bool FFindGridValid = false;
     uint64_t FFindGridReshapes = 0;
     std::vector<PScreenEntry> FListed;
+    // Builds the index when a terrain re-sort came since the list last changed (FCellIndexDemanded).
+    const TScreenCellIndex* DemandCellIndex();
+    // Drops the index: an entry joined or left the list.
+    void DropCellIndex() {
+        FCellIndexValid = false;
+        FCellIndexDemanded = false;
+    }
+
+    TScreenCellIndex FCellIndex;
+    bool FCellIndexValid = false;
+    bool FCellIndexDemanded = false;
+    bool FCellIndexEnabled = true;
 };

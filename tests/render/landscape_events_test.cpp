@@ -36,10 +36,7 @@ std::string nameOf(const TWorldItem* AItem) {
 class LandscapeEventsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // White 44 x 44 art for every tile, and no terrain textures.
-        materials.texturedTiles.clear();
-        materials.defaultStaticSize = QSize(44, 44);
-        materials.fill = 0xFFFFFFFFu;
+        materials.UseWhiteArt();
         harness.tiles[6].Height = 0;
         harness.tiles[6].Flags = 0;
         QByteArray records;

@@ -41,6 +41,13 @@ public:
         return found->second;
     }
 
+    // White 44 x 44 art for every tile, and no terrain textures.
+    void UseWhiteArt() {
+        texturedTiles.clear();
+        defaultStaticSize = QSize(44, 44);
+        fill = 0xFFFFFFFFu;
+    }
+
     TTextureFactory& factory;
     std::set<int32_t> texturedTiles{3};
     std::map<int32_t, QSize> staticSizes;
