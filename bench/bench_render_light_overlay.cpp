@@ -8,6 +8,7 @@
 #include "render/light_manager.h"
 #include "render/map_gl_state.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <memory>
@@ -121,16 +122,27 @@ void BM_UpdateLightSources(benchmark::State& AState) {
     AState.counters["lights"] = double(manager.LightSources.size());
 }
 
+// On a shared machine the fastest repetition says more than the median.
+double fastest(const std::vector<double>& ATimes) {
+    return ATimes.empty() ? 0.0 : *std::min_element(ATimes.begin(), ATimes.end());
+}
+
 BENCHMARK(BM_LightOverlayFramebuffer)
     ->Unit(benchmark::kMillisecond)
     ->MinWarmUpTime(0.3)
     ->Repetitions(5)
+    ->ComputeStatistics("min", fastest)
     ->ReportAggregatesOnly();
 BENCHMARK(BM_LightOverlayInMemory)
     ->Unit(benchmark::kMillisecond)
     ->MinWarmUpTime(0.3)
     ->Repetitions(5)
+    ->ComputeStatistics("min", fastest)
     ->ReportAggregatesOnly();
-BENCHMARK(BM_UpdateLightSources)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_UpdateLightSources)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", fastest)
+    ->ReportAggregatesOnly();
 
 } // namespace
