@@ -1,7 +1,8 @@
 // The light overlay of the map view at 1920 x 1080: rebuilt with 200 lights of 128 x 128 on the
-// framebuffer path and in main memory (its upload included), glFinish before the clock stops; and
-// the collection of the light sources over the benchmark world's full-HD draw list, where one
-// static tile in eight is a light. Needs a display (xvfb-run); without one it reports an error.
+// framebuffer path and in main memory (its upload included), glFinish before the clock stops; the
+// frame's multiplication by an overlay already built; and the collection of the light sources over
+// the benchmark world's full-HD draw list, where one static tile in eight is a light. Needs a
+// display (xvfb-run); without one it reports an error.
 #include "bench_render_gl.h"
 
 #include "gamedata/tiledata_flags.h"
@@ -67,7 +68,7 @@ struct LitView {
     }
 };
 
-void rebuildOverlay(benchmark::State& AState, bool AUseFBO) {
+void drawOverlay(benchmark::State& AState, bool AUseFBO, bool ARebuild) {
     application();
     FrameGL gl;
     if (!gl.Ready) {
@@ -85,7 +86,8 @@ void rebuildOverlay(benchmark::State& AState, bool AUseFBO) {
     SetupViewport(kWidth, kHeight, 1.0);
     const TLightFrameTarget target{gl.Target->handle(), 1.0};
     for (auto _ : AState) {
-        view.Manager->OverlayValid = false;
+        if (ARebuild)
+            view.Manager->OverlayValid = false;
         view.Manager->Draw({0, 0, kWidth, kHeight}, target);
         glFinish();
     }
@@ -93,11 +95,17 @@ void rebuildOverlay(benchmark::State& AState, bool AUseFBO) {
 }
 
 void BM_LightOverlayFramebuffer(benchmark::State& AState) {
-    rebuildOverlay(AState, true);
+    drawOverlay(AState, true, true);
 }
 
 void BM_LightOverlayInMemory(benchmark::State& AState) {
-    rebuildOverlay(AState, false);
+    drawOverlay(AState, false, true);
+}
+
+// What every frame pays with the light level above 0 once the overlay is built: its quad
+// multiplying the frame.
+void BM_LightOverlayValid(benchmark::State& AState) {
+    drawOverlay(AState, true, false);
 }
 
 void BM_UpdateLightSources(benchmark::State& AState) {
@@ -134,6 +142,12 @@ BENCHMARK(BM_LightOverlayFramebuffer)
     ->ComputeStatistics("min", fastest)
     ->ReportAggregatesOnly();
 BENCHMARK(BM_LightOverlayInMemory)
+    ->Unit(benchmark::kMillisecond)
+    ->MinWarmUpTime(0.3)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", fastest)
+    ->ReportAggregatesOnly();
+BENCHMARK(BM_LightOverlayValid)
     ->Unit(benchmark::kMillisecond)
     ->MinWarmUpTime(0.3)
     ->Repetitions(5)
