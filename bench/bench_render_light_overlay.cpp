@@ -135,28 +135,22 @@ double fastest(const std::vector<double>& ATimes) {
     return ATimes.empty() ? 0.0 : *std::min_element(ATimes.begin(), ATimes.end());
 }
 
-BENCHMARK(BM_LightOverlayFramebuffer)
-    ->Unit(benchmark::kMillisecond)
-    ->MinWarmUpTime(0.3)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", fastest)
-    ->ReportAggregatesOnly();
-BENCHMARK(BM_LightOverlayInMemory)
-    ->Unit(benchmark::kMillisecond)
-    ->MinWarmUpTime(0.3)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", fastest)
-    ->ReportAggregatesOnly();
-BENCHMARK(BM_LightOverlayValid)
-    ->Unit(benchmark::kMillisecond)
-    ->MinWarmUpTime(0.3)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", fastest)
-    ->ReportAggregatesOnly();
-BENCHMARK(BM_UpdateLightSources)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", fastest)
-    ->ReportAggregatesOnly();
+// Five runs each, reported by their median and their fastest.
+void fiveRuns(benchmark::internal::Benchmark* ABench) {
+    ABench->Unit(benchmark::kMillisecond)
+        ->Repetitions(5)
+        ->ComputeStatistics("min", fastest)
+        ->ReportAggregatesOnly();
+}
+
+// The GL ones warm up: the software GL compiles its shaders at the first draws.
+void fiveGLRuns(benchmark::internal::Benchmark* ABench) {
+    fiveRuns(ABench->MinWarmUpTime(0.3));
+}
+
+BENCHMARK(BM_LightOverlayFramebuffer)->Apply(fiveGLRuns);
+BENCHMARK(BM_LightOverlayInMemory)->Apply(fiveGLRuns);
+BENCHMARK(BM_LightOverlayValid)->Apply(fiveGLRuns);
+BENCHMARK(BM_UpdateLightSources)->Apply(fiveRuns);
 
 } // namespace
