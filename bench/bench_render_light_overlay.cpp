@@ -1,13 +1,15 @@
 // The light overlay of the map view at 1920 x 1080: rebuilt with 200 lights of 128 x 128 on the
-// framebuffer path and in main memory (its upload included), glFinish before the clock stops; and
-// the collection of the light sources over the benchmark world's full-HD draw list, where one
-// static tile in eight is a light. Needs a display (xvfb-run); without one it reports an error.
+// framebuffer path and in main memory (its upload included), glFinish before the clock stops; the
+// frame's multiplication by an overlay already built; and the collection of the light sources over
+// the benchmark world's full-HD draw list, where one static tile in eight is a light. Needs a
+// display (xvfb-run); without one it reports an error.
 #include "bench_render_gl.h"
 
 #include "gamedata/tiledata_flags.h"
 #include "render/light_manager.h"
 #include "render/map_gl_state.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <memory>
@@ -66,7 +68,7 @@ struct LitView {
     }
 };
 
-void rebuildOverlay(benchmark::State& AState, bool AUseFBO) {
+void drawOverlay(benchmark::State& AState, bool AUseFBO, bool ARebuild) {
     application();
     FrameGL gl;
     if (!gl.Ready) {
@@ -84,7 +86,8 @@ void rebuildOverlay(benchmark::State& AState, bool AUseFBO) {
     SetupViewport(kWidth, kHeight, 1.0);
     const TLightFrameTarget target{gl.Target->handle(), 1.0};
     for (auto _ : AState) {
-        view.Manager->OverlayValid = false;
+        if (ARebuild)
+            view.Manager->OverlayValid = false;
         view.Manager->Draw({0, 0, kWidth, kHeight}, target);
         glFinish();
     }
@@ -92,11 +95,17 @@ void rebuildOverlay(benchmark::State& AState, bool AUseFBO) {
 }
 
 void BM_LightOverlayFramebuffer(benchmark::State& AState) {
-    rebuildOverlay(AState, true);
+    drawOverlay(AState, true, true);
 }
 
 void BM_LightOverlayInMemory(benchmark::State& AState) {
-    rebuildOverlay(AState, false);
+    drawOverlay(AState, false, true);
+}
+
+// What every frame pays with the light level above 0 once the overlay is built: its quad
+// multiplying the frame.
+void BM_LightOverlayValid(benchmark::State& AState) {
+    drawOverlay(AState, true, false);
 }
 
 void BM_UpdateLightSources(benchmark::State& AState) {
@@ -121,16 +130,27 @@ void BM_UpdateLightSources(benchmark::State& AState) {
     AState.counters["lights"] = double(manager.LightSources.size());
 }
 
-BENCHMARK(BM_LightOverlayFramebuffer)
-    ->Unit(benchmark::kMillisecond)
-    ->MinWarmUpTime(0.3)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly();
-BENCHMARK(BM_LightOverlayInMemory)
-    ->Unit(benchmark::kMillisecond)
-    ->MinWarmUpTime(0.3)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly();
-BENCHMARK(BM_UpdateLightSources)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+// On a shared machine the fastest repetition says more than the median.
+double fastest(const std::vector<double>& ATimes) {
+    return ATimes.empty() ? 0.0 : *std::min_element(ATimes.begin(), ATimes.end());
+}
+
+// Five runs each, reported by their median and their fastest.
+void fiveRuns(benchmark::internal::Benchmark* ABench) {
+    ABench->Unit(benchmark::kMillisecond)
+        ->Repetitions(5)
+        ->ComputeStatistics("min", fastest)
+        ->ReportAggregatesOnly();
+}
+
+// The GL ones warm up: the software GL compiles its shaders at the first draws.
+void fiveGLRuns(benchmark::internal::Benchmark* ABench) {
+    fiveRuns(ABench->MinWarmUpTime(0.3));
+}
+
+BENCHMARK(BM_LightOverlayFramebuffer)->Apply(fiveGLRuns);
+BENCHMARK(BM_LightOverlayInMemory)->Apply(fiveGLRuns);
+BENCHMARK(BM_LightOverlayValid)->Apply(fiveGLRuns);
+BENCHMARK(BM_UpdateLightSources)->Apply(fiveRuns);
 
 } // namespace

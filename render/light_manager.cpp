@@ -32,6 +32,22 @@ void setLinearClamped(GLint AWrap) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, AWrap);
 }
 
+// While alive, textures draw with their own colours (GL_REPLACE). Under the white current colour
+// that is what GL_MODULATE gives, but a software GL spends less per pixel on it.
+class TReplacingTexEnv {
+public:
+    TReplacingTexEnv() {
+        glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &FMode);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    }
+    ~TReplacingTexEnv() { glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, FMode); }
+    TReplacingTexEnv(const TReplacingTexEnv&) = delete;
+    TReplacingTexEnv& operator=(const TReplacingTexEnv&) = delete;
+
+private:
+    GLint FMode = GL_MODULATE;
+};
+
 } // namespace
 
 TLightManager::TLightManager(TScreenPositionEvent AGetScreenPosition, TTextureFactory& AFactory,
@@ -131,8 +147,20 @@ void TLightManager::Draw(const TScreenRect& ARect, const TLightFrameTarget& ATar
     if (!OverlayValid)
         UpdateOverlay(ARect, ATarget);
     glBindTexture(GL_TEXTURE_2D, OverlayTexture);
+    // Texels meet pixel centres at one device pixel per logical one, where nearest filtering reads
+    // what linear filtering would, at less cost on a software GL.
+    const GLint filter = ATarget.DevicePixelRatio == 1.0 ? GL_NEAREST : GL_LINEAR;
+    if (filter != FOverlayFilter) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        FOverlayFilter = filter;
+    }
     // The frame times the overlay.
     glBlendFunc(GL_ZERO, GL_SRC_COLOR);
+    // The overlay is opaque everywhere, so the alpha test would pass every pixel.
+    const bool alphaTest = glIsEnabled(GL_ALPHA_TEST) == GL_TRUE;
+    glDisable(GL_ALPHA_TEST);
+    const TReplacingTexEnv replacing;
     // The framebuffer's rows run bottom-up, the picture's top-down.
     const float top = UseFBO ? 1.0f : 0.0f;
     const float bottom = 1.0f - top;
@@ -146,18 +174,25 @@ void TLightManager::Draw(const TScreenRect& ARect, const TLightFrameTarget& ATar
     glTexCoord2f(1, top);
     glVertex2i(ARect.Right, ARect.Top);
     glEnd();
+    if (alphaTest)
+        glEnable(GL_ALPHA_TEST);
 }
 
 void TLightManager::UpdateOverlay(const TScreenRect& ARect, const TLightFrameTarget& ATarget) {
-    if (OverlayTexture != 0)
-        DeleteGLTexture(std::exchange(OverlayTexture, 0));
     const int32_t width = std::max(ARect.Right, 0);
     const int32_t height = std::max(ARect.Bottom, 0);
+    const bool onFramebuffer = UseFBO && FFramebuffers;
+    if (OverlayTexture != 0 &&
+        (width != FTextureWidth || height != FTextureHeight || onFramebuffer != FTextureOnFramebuffer))
+        DeleteGLTexture(std::exchange(OverlayTexture, 0));
     if (width > 0 && height > 0) {
-        if (UseFBO && FFramebuffers)
+        if (onFramebuffer)
             UpdateOverlayInFramebuffer(width, height, ATarget);
         else
             UpdateOverlayInMemory(width, height);
+        FTextureWidth = width;
+        FTextureHeight = height;
+        FTextureOnFramebuffer = onFramebuffer;
     }
     OverlayValid = true;
 }
@@ -165,11 +200,14 @@ void TLightManager::UpdateOverlay(const TScreenRect& ARect, const TLightFrameTar
 void TLightManager::UpdateOverlayInFramebuffer(int32_t AWidth, int32_t AHeight,
                                                const TLightFrameTarget& ATarget) {
     Overlay.reset();
-    glGenTextures(1, &OverlayTexture);
-    glBindTexture(GL_TEXTURE_2D, OverlayTexture);
-    setLinearClamped(GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, AWidth, AHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    if (OverlayTexture == 0) {
+        glGenTextures(1, &OverlayTexture);
+        glBindTexture(GL_TEXTURE_2D, OverlayTexture);
+        setLinearClamped(GL_CLAMP_TO_EDGE);
+        FOverlayFilter = GL_LINEAR;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, AWidth, AHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
 
     const TFramebufferExtension& fbo = *FFramebuffers;
     GLuint framebuffer = 0;
@@ -183,24 +221,40 @@ void TLightManager::UpdateOverlayInFramebuffer(int32_t AWidth, int32_t AHeight,
     glClearColor(grey, grey, grey, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     glBlendFunc(GL_ONE, GL_ONE);
-    for (const auto& light : LightSources) {
-        TLightMaterial* material = light->Material;
-        if (!material)
-            continue;
-        const int32_t x0 = light->X - material->RealWidth() / 2;
-        const int32_t y0 = light->Y - material->RealHeight() / 2;
+    const TReplacingTexEnv replacing;
+    // Additive blending saturates at 1 whatever the order, so the lights are drawn grouped by
+    // texture: each texture is bound once, with all its quads in one batch.
+    std::vector<const TLightSource*> lights;
+    lights.reserve(LightSources.size());
+    for (const auto& light : LightSources)
+        if (light->Material)
+            lights.push_back(light.get());
+    std::stable_sort(lights.begin(), lights.end(), [](const TLightSource* AA, const TLightSource* AB) {
+        return AA->Material < AB->Material;
+    });
+    for (auto first = lights.begin(); first != lights.end();) {
+        TLightMaterial* material = (*first)->Material;
+        const auto last = std::find_if(first, lights.end(), [material](const TLightSource* ALight) {
+            return ALight->Material != material;
+        });
         const int32_t w = material->TextureWidth();
         const int32_t h = material->TextureHeight();
+        const int32_t halfWidth = material->RealWidth() / 2;
+        const int32_t halfHeight = material->RealHeight() / 2;
         glBindTexture(GL_TEXTURE_2D, material->GetTexture());
         glBegin(GL_QUADS);
-        glTexCoord2f(0, 0);
-        glVertex2i(x0, y0);
-        glTexCoord2f(0, 1);
-        glVertex2i(x0, y0 + h);
-        glTexCoord2f(1, 1);
-        glVertex2i(x0 + w, y0 + h);
-        glTexCoord2f(1, 0);
-        glVertex2i(x0 + w, y0);
+        for (; first != last; ++first) {
+            const int32_t x0 = (*first)->X - halfWidth;
+            const int32_t y0 = (*first)->Y - halfHeight;
+            glTexCoord2f(0, 0);
+            glVertex2i(x0, y0);
+            glTexCoord2f(0, 1);
+            glVertex2i(x0, y0 + h);
+            glTexCoord2f(1, 1);
+            glVertex2i(x0 + w, y0 + h);
+            glTexCoord2f(1, 0);
+            glVertex2i(x0 + w, y0);
+        }
         glEnd();
     }
     // Back to the frame: its framebuffer, its viewport and projection.
@@ -211,22 +265,46 @@ void TLightManager::UpdateOverlayInFramebuffer(int32_t AWidth, int32_t AHeight,
 
 QImage TLightManager::ComposeOverlay(int32_t AWidth, int32_t AHeight) const {
     QImage overlay(std::max(AWidth, 0), std::max(AHeight, 0), QImage::Format_ARGB32);
-    if (overlay.isNull())
-        return overlay;
+    ComposeOverlayInto(overlay);
+    return overlay;
+}
+
+void TLightManager::ComposeOverlayInto(QImage& AOverlay) const {
+    if (AOverlay.isNull())
+        return;
     const int grey = (kMaxLightLevel - LightLevel) * 255 / kMaxLightLevel;
-    TAdditiveCanvas canvas(overlay);
+    TAdditiveCanvas canvas(AOverlay);
     canvas.Fill(qRgba(grey, grey, grey, 255));
     for (const auto& light : LightSources)
         if (const TLightMaterial* material = light->Material)
             // Lights reach over the view's edges: the canvas cuts them.
             canvas.DrawAdd(material->Graphic(), light->X - material->RealWidth() / 2,
                            light->Y - material->RealHeight() / 2);
-    return overlay;
 }
 
 void TLightManager::UpdateOverlayInMemory(int32_t AWidth, int32_t AHeight) {
-    Overlay = std::make_unique<QImage>(ComposeOverlay(AWidth, AHeight));
-    // One texel per pixel, without mipmaps: building them would rescale a picture of any size.
-    OverlayTexture = UploadTexture(*Overlay);
-    setLinearClamped(GL_CLAMP);
+    if (!Overlay || Overlay->width() != AWidth || Overlay->height() != AHeight)
+        Overlay = std::make_unique<QImage>(AWidth, AHeight, QImage::Format_ARGB32);
+    ComposeOverlayInto(*Overlay);
+    if (Overlay->isNull())
+        return;
+    // Format_ARGB32 pixels are 32-bit 0xAARRGGBB values, which GL_BGRA with
+    // GL_UNSIGNED_INT_8_8_8_8_REV describes exactly; with the unsized GL_RGBA the GL keeps them as
+    // they are instead of converting every texel at each upload.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    if (OverlayTexture == 0) {
+        glGenTextures(1, &OverlayTexture);
+        glBindTexture(GL_TEXTURE_2D, OverlayTexture);
+        // One texel per pixel, without mipmaps: building them would rescale a picture of any size.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, AWidth, AHeight, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                     Overlay->constBits());
+        setLinearClamped(GL_CLAMP);
+        FOverlayFilter = GL_LINEAR;
+        return;
+    }
+    // Same size: the texture's storage is kept.
+    glBindTexture(GL_TEXTURE_2D, OverlayTexture);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, AWidth, AHeight, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                    Overlay->constBits());
 }

@@ -93,6 +93,7 @@ public:
 
 private:
     bool IsLightSource(const TWorldItem& AItem) const;
+    void ComposeOverlayInto(QImage& AOverlay) const;
     void UpdateOverlayInFramebuffer(int32_t AWidth, int32_t AHeight, const TLightFrameTarget& ATarget);
     void UpdateOverlayInMemory(int32_t AWidth, int32_t AHeight);
 
@@ -101,4 +102,11 @@ private:
     // Whether a tile id (terrain, or $4000 + static number) has the Lightsource flag.
     std::vector<uint8_t> FLightTiles;
     std::unique_ptr<TFramebufferExtension> FFramebuffers;
+    // What OverlayTexture was made for; a rebuild of the same size on the same path redraws it in
+    // place instead of allocating a screen-sized texture again.
+    int32_t FTextureWidth = 0;
+    int32_t FTextureHeight = 0;
+    bool FTextureOnFramebuffer = false;
+    // The overlay texture's current filtering.
+    GLint FOverlayFilter = 0;
 };

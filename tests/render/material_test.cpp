@@ -2,6 +2,7 @@
 #include "render/simple_material.h"
 #include "render_fakes.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -139,3 +140,38 @@ TEST(AdditiveCanvas, DrawAddClipsAtEveryEdge) {
 }
 
 } // namespace
+
+TEST(AdditiveCanvas, WideRowsAddEveryChannelSaturatingWhereverTheyAreCut) {
+    // Rows far longer than any vector step, with values that saturate in some channels only.
+    const auto patterned = [](int AWidth, int AHeight, int ASeed) {
+        QImage picture(AWidth, AHeight, QImage::Format_ARGB32);
+        for (int y = 0; y < AHeight; ++y)
+            for (int x = 0; x < AWidth; ++x)
+                picture.setPixel(x, y,
+                                 qRgba((x * 7 + y * 3 + ASeed) % 256, (x * 13 + ASeed) % 256,
+                                       (y * 29 + ASeed) % 256, (x * y + ASeed) % 256));
+        return picture;
+    };
+    const QImage light = patterned(45, 9, 101);
+    const struct { int x, y; } kPlaces[] = {{0, 0}, {-7, 2}, {30, -3}, {50, 6}, {-44, -8}};
+    for (const auto& place : kPlaces) {
+        const QImage before = patterned(83, 12, 57);
+        QImage target = before;
+        TAdditiveCanvas(target).DrawAdd(light, place.x, place.y);
+        for (int y = 0; y < target.height(); ++y)
+            for (int x = 0; x < target.width(); ++x) {
+                const int lx = x - place.x;
+                const int ly = y - place.y;
+                QRgb expected = before.pixel(x, y);
+                if (lx >= 0 && ly >= 0 && lx < light.width() && ly < light.height()) {
+                    const QRgb a = expected;
+                    const QRgb b = light.pixel(lx, ly);
+                    expected =
+                        qRgba(std::min(qRed(a) + qRed(b), 255), std::min(qGreen(a) + qGreen(b), 255),
+                              std::min(qBlue(a) + qBlue(b), 255), std::min(qAlpha(a) + qAlpha(b), 255));
+                }
+                ASSERT_EQ(target.pixel(x, y), expected)
+                    << place.x << ", " << place.y << " at " << x << ", " << y;
+            }
+    }
+}

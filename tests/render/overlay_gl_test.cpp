@@ -136,38 +136,51 @@ TEST_F(OverlayGLTest, TheActiveArrowIsInvertedWithoutItsTransparentTexelsAndHits
     EXPECT_EQ(overlay.HitTest(60, 12), -1);
 }
 
-TEST_F(OverlayGLTest, TheFramebufferOverlayMatchesTheOneComposedInMemory) {
-    std::vector<TStaticTiledata> statics(2);
-    statics[1].Flags = TileDataFlagMask(TTileDataFlag::Lightsource);
-    statics[1].LightID = 4;
-    // A round light of falling grey, 30 x 20, not centred in a power-of-two texture.
-    QImage light(30, 20, QImage::Format_ARGB32);
-    for (int y = 0; y < light.height(); ++y)
-        for (int x = 0; x < light.width(); ++x) {
-            const int v = std::max(0, 31 - int(std::hypot(x - 15, y - 10) * 2.5));
-            light.setPixel(x, y, qRgba(v * 8 % 256, v * 8 % 256, v * 8 % 256, v > 0 ? 255 : 0));
+// Five lights of one shape in a row of cells, 20 pixels apart: two overlap, one reaches over the
+// left edge and one over the bottom.
+struct LitRow {
+    std::vector<TStaticTiledata> Statics = std::vector<TStaticTiledata>(2);
+    QImage Light{30, 20, QImage::Format_ARGB32};
+    std::vector<std::unique_ptr<TStaticItem>> Items;
+    TScreenBuffer Buffer;
+    std::unique_ptr<TLightManager> Manager;
+
+    explicit LitRow(TTextureFactory& AFactory) {
+        Statics[1].Flags = TileDataFlagMask(TTileDataFlag::Lightsource);
+        Statics[1].LightID = 4;
+        // A round light of falling grey, 30 x 20, not centred in a power-of-two texture.
+        for (int y = 0; y < Light.height(); ++y)
+            for (int x = 0; x < Light.width(); ++x) {
+                const int v = std::max(0, 31 - int(std::hypot(x - 15, y - 10) * 2.5));
+                Light.setPixel(x, y, qRgba(v * 8 % 256, v * 8 % 256, v * 8 % 256, v > 0 ? 255 : 0));
+            }
+        TLightTileData tiles;
+        tiles.StaticTiles = TStaticTileTable(Statics);
+        tiles.LightShape = [this](int32_t) -> std::optional<QImage> { return Light; };
+        static constexpr QPoint kCentres[] = {{3, 20}, {30, 30}, {40, 34}, {70, 75}, {90, 10}};
+        Manager = std::make_unique<TLightManager>(
+            [](uint16_t AX, uint16_t, int32_t& AScreenX, int32_t& AScreenY) {
+                AScreenX = kCentres[AX].x();
+                AScreenY = kCentres[AX].y() - 22;
+            },
+            AFactory, std::move(tiles));
+        for (uint16_t x = 0; x < std::size(kCentres); ++x) {
+            Items.push_back(std::make_unique<TStaticItem>());
+            Items.back()->SetTileID(1);
+            Items.back()->SetX(x);
+            Buffer.Add(Items.back().get());
         }
-    TLightTileData tiles;
-    tiles.StaticTiles = TStaticTileTable(statics);
-    tiles.LightShape = [&light](int32_t) -> std::optional<QImage> { return light; };
-    // Cells 0 to 5 in a row, 20 pixels apart: two overlap, one reaches over the left edge and one
-    // over the bottom.
-    const QPoint centres[] = {{3, 20}, {30, 30}, {40, 34}, {70, 75}, {90, 10}};
-    TLightManager manager(
-        [&centres](uint16_t AX, uint16_t, int32_t& AScreenX, int32_t& AScreenY) {
-            AScreenX = centres[AX].x();
-            AScreenY = centres[AX].y() - 22;
-        },
-        Factory, std::move(tiles));
-    std::vector<std::unique_ptr<TStaticItem>> items;
-    TScreenBuffer buffer;
-    for (uint16_t x = 0; x < std::size(centres); ++x) {
-        items.push_back(std::make_unique<TStaticItem>());
-        items.back()->SetTileID(1);
-        items.back()->SetX(x);
-        buffer.Add(items.back().get());
+        Manager->UpdateLightSources(0, 8, 0, 1, Buffer);
     }
-    manager.UpdateLightSources(0, 8, 0, 1, buffer);
+    ~LitRow() {
+        Manager.reset();
+        Buffer.Clear();
+    }
+};
+
+TEST_F(OverlayGLTest, TheFramebufferOverlayMatchesTheOneComposedInMemory) {
+    LitRow row(Factory);
+    TLightManager& manager = *row.Manager;
     manager.InitGL();
     if (!manager.UseFBO)
         GTEST_SKIP() << "no framebuffer objects";
@@ -206,6 +219,50 @@ TEST_F(OverlayGLTest, TheFramebufferOverlayMatchesTheOneComposedInMemory) {
         // The lights show: between the overlapping pair the light adds up to white.
         EXPECT_EQ(qRed(frames[0].pixel(35, 32)), 255) << "level " << level;
     }
+}
+
+TEST_F(OverlayGLTest, ARebuildAfterTheViewChangedSizeDrawsTheOverlayAtTheNewSize) {
+    LitRow row(Factory);
+    TLightManager& manager = *row.Manager;
+    manager.InitGL();
+    manager.SetLightLevel(13);
+    std::vector<bool> paths{false};
+    if (manager.UseFBO)
+        paths.push_back(true);
+    for (const bool useFBO : paths) {
+        manager.UseFBO = useFBO;
+        // Grown and shrunk, with a second rebuild at one size that keeps what the first made.
+        for (const QSize size :
+             {QSize(kWidth, kHeight), QSize(kWidth, kHeight), QSize(50, 36), QSize(kWidth, kHeight)}) {
+            QOpenGLFramebufferObject frame(size);
+            frame.bind();
+            glClearColor(1, 1, 1, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            SetupGLState();
+            glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+            SetupViewport(size.width(), size.height(), 1.0);
+            manager.OverlayValid = false;
+            manager.Draw({0, 0, size.width(), size.height()}, {frame.handle(), 1.0});
+            glFinish();
+            const QImage shown = frame.toImage().convertToFormat(QImage::Format_RGB32);
+            const QImage reference = manager.ComposeOverlay(size.width(), size.height());
+            int worst = 0;
+            for (int y = 0; y < size.height(); ++y)
+                for (int x = 0; x < size.width(); ++x) {
+                    const QRgb a = shown.pixel(x, y);
+                    const QRgb b = reference.pixel(x, y);
+                    worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                      std::abs(qBlue(a) - qBlue(b))});
+                }
+            EXPECT_LE(worst, 1) << (useFBO ? "framebuffer" : "memory") << " at " << size.width() << " x "
+                                << size.height();
+            if (!useFBO) {
+                ASSERT_TRUE(manager.Overlay);
+                EXPECT_EQ(manager.Overlay->size(), size);
+            }
+        }
+    }
+    Target->bind();
 }
 
 } // namespace
