@@ -1,8 +1,8 @@
-// The light overlay of the map view at 1920 x 1080: rebuilt with 200 lights of 128 x 128 on the
-// framebuffer path and in main memory (its upload included), glFinish before the clock stops; the
-// frame's multiplication by an overlay already built; and the collection of the light sources over
-// the benchmark world's full-HD draw list, where one static tile in eight is a light. Needs a
-// display (xvfb-run); without one it reports an error.
+// The light overlay of the map view at 1920 x 1080 with 200 lights of 128 x 128, glFinish before the
+// clock stops: rebuilt alone on the framebuffer path and in main memory (its upload included); the
+// frame's multiplication with a rebuild before it, and by an overlay already built; and the collection of the
+// light sources over the benchmark world's full-HD draw list, where one static tile in eight is a light.
+// Needs a display (xvfb-run); without one it reports an error.
 #include "bench_render_gl.h"
 
 #include "gamedata/tiledata_flags.h"
@@ -68,7 +68,11 @@ struct LitView {
     }
 };
 
-void drawOverlay(benchmark::State& AState, bool AUseFBO, bool ARebuild) {
+// What a timed round does: rebuild the overlay alone, rebuild it and multiply the frame by it, or
+// multiply by the one already built.
+enum class Round { Rebuild, RebuildAndDraw, Draw };
+
+void drawOverlay(benchmark::State& AState, bool AUseFBO, Round ARound) {
     application();
     FrameGL gl;
     if (!gl.Ready) {
@@ -86,26 +90,39 @@ void drawOverlay(benchmark::State& AState, bool AUseFBO, bool ARebuild) {
     SetupViewport(kWidth, kHeight, 1.0);
     const TLightFrameTarget target{gl.Target->handle(), 1.0};
     for (auto _ : AState) {
-        if (ARebuild)
-            view.Manager->OverlayValid = false;
-        view.Manager->Draw({0, 0, kWidth, kHeight}, target);
+        if (ARound == Round::Rebuild)
+            view.Manager->UpdateOverlay({0, 0, kWidth, kHeight}, target);
+        else {
+            if (ARound == Round::RebuildAndDraw)
+                view.Manager->OverlayValid = false;
+            view.Manager->Draw({0, 0, kWidth, kHeight}, target);
+        }
         glFinish();
     }
     AState.counters["lights"] = double(view.Manager->LightSources.size());
 }
 
+void BM_LightOverlayRebuildFramebuffer(benchmark::State& AState) {
+    drawOverlay(AState, true, Round::Rebuild);
+}
+
+void BM_LightOverlayRebuildInMemory(benchmark::State& AState) {
+    drawOverlay(AState, false, Round::Rebuild);
+}
+
+// The frame in which the lights changed: the rebuild and the multiplication.
 void BM_LightOverlayFramebuffer(benchmark::State& AState) {
-    drawOverlay(AState, true, true);
+    drawOverlay(AState, true, Round::RebuildAndDraw);
 }
 
 void BM_LightOverlayInMemory(benchmark::State& AState) {
-    drawOverlay(AState, false, true);
+    drawOverlay(AState, false, Round::RebuildAndDraw);
 }
 
 // What every frame pays with the light level above 0 once the overlay is built: its quad
 // multiplying the frame.
 void BM_LightOverlayValid(benchmark::State& AState) {
-    drawOverlay(AState, true, false);
+    drawOverlay(AState, true, Round::Draw);
 }
 
 void BM_UpdateLightSources(benchmark::State& AState) {
@@ -148,6 +165,8 @@ void fiveGLRuns(benchmark::internal::Benchmark* ABench) {
     fiveRuns(ABench->MinWarmUpTime(0.3));
 }
 
+BENCHMARK(BM_LightOverlayRebuildFramebuffer)->Apply(fiveGLRuns);
+BENCHMARK(BM_LightOverlayRebuildInMemory)->Apply(fiveGLRuns);
 BENCHMARK(BM_LightOverlayFramebuffer)->Apply(fiveGLRuns);
 BENCHMARK(BM_LightOverlayInMemory)->Apply(fiveGLRuns);
 BENCHMARK(BM_LightOverlayValid)->Apply(fiveGLRuns);
