@@ -238,7 +238,8 @@ void TScreenBuffer::SetJumpPointers() {
 
 void TScreenBuffer::RebuildJumpPointers() {
     SetJumpPointers();
-    FFindGridValid = FFindGrid.Build(FListed);
+    FFindGridValid = true;
+    FFindGridBuilt = false;
     FFindGridReshapes = TScreenEntry::ReshapeCount();
 }
 
@@ -295,7 +296,14 @@ PScreenEntry TScreenBuffer::FindByWalk(int32_t AX, int32_t AY) const {
 }
 
 bool TScreenBuffer::FindIndexed() const {
-    return FFindGridValid && FFindGridReshapes == TScreenEntry::ReshapeCount();
+    if (!FFindGridValid || FFindGridReshapes != TScreenEntry::ReshapeCount())
+        return false;
+    if (!FFindGridBuilt) {
+        // FListed is the list as it was at RebuildJumpPointers, since nothing changed it since.
+        FFindGridValid = FFindGrid.Build(FListed);
+        FFindGridBuilt = true;
+    }
+    return FFindGridValid;
 }
 
 PScreenEntry TScreenBuffer::Find(const QPoint& APoint) const {

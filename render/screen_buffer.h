@@ -54,7 +54,8 @@ public:
     bool Iterate(PScreenEntry& AEntry) const;
     // The tie-break number for the next item, counting up from 0 after Clear.
     int32_t GetSerial();
-    // Also indexes the entries' rectangles for Find, until the list or an entry's geometry changes.
+    // Also lets Find index the entries' rectangles, at its first search, until the list or an
+    // entry's geometry changes.
     void RebuildJumpPointers();
     // Moves the entry of AItem, whose draw-order fields changed, after every entry that sorts
     // before it or equal to it; null when no entry shows the item. Jump pointers are not rebuilt.
@@ -65,7 +66,7 @@ public:
     // Searches the index of RebuildJumpPointers while it is current, otherwise the whole list; both
     // give the same entry.
     PScreenEntry Find(const QPoint& APoint) const;
-    // Whether Find would search the index.
+    // Whether Find would search the index (built here when it is due).
     bool FindIndexed() const;
 
     // The destroy handler registered with every item shown.
@@ -117,9 +118,13 @@ private:
     // Find walks them all at every mouse move, which is faster through neighbouring memory.
     std::vector<std::unique_ptr<TScreenEntry[]>> FEntryBlocks;
     std::vector<PScreenEntry> FSpareEntries;
-    // The index of Find and the entries' reshape count it was built at; FListed is its scratch.
-    TScreenEntryGrid FFindGrid;
-    bool FFindGridValid = false;
+    // The index of Find and the entries' reshape count it stands for. It is built from FListed at
+    // the first search after RebuildJumpPointers: most rebuilds are followed by another before
+    // the mouse moves. FFindGridValid: the list is unchanged since, and the build, when done,
+    // succeeded.
+    mutable TScreenEntryGrid FFindGrid;
+    mutable bool FFindGridValid = false;
+    mutable bool FFindGridBuilt = false;
     uint64_t FFindGridReshapes = 0;
     std::vector<PScreenEntry> FListed;
 };
