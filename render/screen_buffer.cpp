@@ -40,13 +40,15 @@ PScreenEntry TScreenBuffer::NewEntry(TWorldItem* AItem, TWorldBlock* AWatchedBlo
     AItem->SetLocked(true);
     PScreenEntry entry = FSpareEntries.back();
     FSpareEntries.pop_back();
+    // Cleared here rather than when it was freed: the entry is written now anyway.
+    entry->Reset();
     entry->Item = AItem;
     entry->WatchedBlock = AWatchedBlock;
     return entry;
 }
 
 void TScreenBuffer::FreeEntry(PScreenEntry AEntry) {
-    AEntry->Reset();
+    AEntry->ReleaseHeld();
     // Cannot throw: the spare list holds room for every entry of every block.
     FSpareEntries.push_back(AEntry);
 }
@@ -59,6 +61,8 @@ void TScreenBuffer::Append(PScreenEntry AEntry) {
     FLast = AEntry;
     ++FCount;
     FFindGridValid = false;
+    if (FListedInOrder)
+        FListed.push_back(AEntry);
 }
 
 PScreenEntry TScreenBuffer::Add(TWorldItem* AItem) {
@@ -110,6 +114,7 @@ void TScreenBuffer::Unlink(PScreenEntry APrevious, PScreenEntry AEntry) {
     --FCount;
     FJumpPointersValid = false;
     FFindGridValid = false;
+    FListedInOrder = false;
 }
 
 PScreenEntry TScreenBuffer::Insert(TWorldItem* AItem) {
@@ -117,6 +122,7 @@ PScreenEntry TScreenBuffer::Insert(TWorldItem* AItem) {
     if (!FJumpPointersValid)
         SetJumpPointers();
     FFindGridValid = false;
+    FListedInOrder = false;
     PScreenEntry entry = NewEntry(AItem);
     PScreenEntry head = FJumpPointers[0];
     if (!head || CompareWorldItems(AItem, head->Item) < 0) {
@@ -196,6 +202,8 @@ void TScreenBuffer::Clear() {
     FLast = nullptr;
     FCount = 0;
     FSerial = 0;
+    FListed.clear();
+    FListedInOrder = true;
     RebuildJumpPointers();
 }
 
@@ -221,10 +229,13 @@ int32_t TScreenBuffer::GetSerial() {
 }
 
 void TScreenBuffer::SetJumpPointers() {
-    FListed.clear();
-    FListed.reserve(FCount);
-    for (PScreenEntry entry = FJumpPointers[0]; entry; entry = entry->Next)
-        FListed.push_back(entry);
+    if (!FListedInOrder) {
+        FListed.clear();
+        FListed.reserve(FCount);
+        for (PScreenEntry entry = FJumpPointers[0]; entry; entry = entry->Next)
+            FListed.push_back(entry);
+        FListedInOrder = true;
+    }
     for (size_t k = 1; k < FJumpPointers.size(); ++k)
         FJumpPointers[k] = nullptr;
     if (FCount >= 10) {
@@ -253,6 +264,7 @@ PScreenEntry TScreenBuffer::UpdateSortOrder(TWorldItem* AItem) {
     if (!entry)
         return nullptr;
     FFindGridValid = false;
+    FListedInOrder = false;
 
     // The new place is searched with the entry taken out: searched in place, an entry that is
     // second and must now precede the head finds itself as the head's successor, compares equal

@@ -90,7 +90,7 @@ private:
     PScreenEntry NewEntry(TWorldItem* AItem, TWorldBlock* AWatchedBlock = nullptr);
     void Append(PScreenEntry AEntry);
     void Unlink(PScreenEntry APrevious, PScreenEntry AEntry);
-    // Back to the pool, with what it holds released.
+    // Back to the pool, with what it holds released; its fields are cleared when it is taken again.
     void FreeEntry(PScreenEntry AEntry);
     void SetJumpPointers();
     PScreenEntry FindByWalk(int32_t AX, int32_t AY) const;
@@ -126,5 +126,8 @@ private:
     mutable bool FFindGridValid = false;
     mutable bool FFindGridBuilt = false;
     uint64_t FFindGridReshapes = 0;
+    // The entries in list order, kept while the list only grows at its end (as a rebuild fills
+    // it), so that the jump pointers need no walk of the list; walked again after other changes.
     std::vector<PScreenEntry> FListed;
+    bool FListedInOrder = true;
 };

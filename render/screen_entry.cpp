@@ -48,20 +48,24 @@ TNormals& TScreenEntry::MakeNormals() {
     return *Normals;
 }
 
+void TScreenEntry::ReleaseHeld() {
+    ReleaseResources();
+}
+
 void TScreenEntry::Reset() {
     ReleaseResources();
-    ScreenRect = {};
-    DrawQuad = {};
-    RealQuad = {};
-    LineWidths = {};
-    Lines = {};
+    Next = nullptr;
     Item = nullptr;
+    WatchedBlock = nullptr;
     State = 0;
     Highlighted = false;
     HueOverride = false;
     CheckRealQuad = false;
     Translucent = false;
+    ScreenRect = {};
+    DrawQuad = {};
     WalkRestriction = 0;
-    Next = nullptr;
-    WatchedBlock = nullptr;
+    RealQuad = {};
+    LineWidths = {};
+    Lines = {};
 }
