@@ -31,8 +31,9 @@ private:
 
 void RebuildDrawList(TLandscape& ALandscape, TScreenBuffer& ABuffer,
                      const TScreenEntryPreparation& APreparation, const TDrawListRange& ARange) {
-    // Tens of thousands of entries show a few hundred distinct pictures.
-    TEntryMaterialMemo materials(APreparation.Materials());
+    // Tens of thousands of entries show a few hundred distinct pictures, and hued statics some
+    // more: as many entries as the last list showed, of which up to a quarter may be hued.
+    TEntryMaterialMemo materials(APreparation.Materials(), ABuffer.Count() / 4);
     const TScreenEntryPreparation preparation(APreparation, materials);
     TPreparingSink sink(ABuffer, preparation);
     ALandscape.FillDrawList(sink, ARange.X, ARange.Y, ARange.Width, ARange.Height, ARange.Terrain,
