@@ -212,7 +212,7 @@ size_t TScreenBuffer::BytesHeld() const {
                    FListed.capacity() * sizeof(PScreenEntry) + FFindGrid.BytesHeld();
     for (const auto& block : FEntryBlocks)
         for (size_t i = 0; i < kEntryBlockSize; ++i)
-            bytes += sizeof(TScreenEntry) + block[i].NormalsBytesHeld();
+            bytes += sizeof(TScreenEntry) + block[i].SideBytesHeld();
     return bytes;
 }
 

@@ -80,7 +80,7 @@ public:
     // [0] is the head; [1..10] are entries spread evenly over the list, or null.
     const std::array<PScreenEntry, kJumpPointerCount>& JumpPointers() const { return FJumpPointers; }
     bool JumpPointersValid() const { return FJumpPointersValid; }
-    // The memory the list holds: its entries, spare ones included, with their normals, and the
+    // The memory the list holds: its entries, spare ones included, with their normals and grid lines, and the
     // index of Find.
     size_t BytesHeld() const;
 

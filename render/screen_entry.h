@@ -14,6 +14,12 @@ class TWorldBlock;
 class TWorldItem;
 struct TNormals;
 
+// The three grid lines of a terrain cell; the third is drawn only with a width above 0.
+struct TGridLines {
+    std::array<float, 3> LineWidths{};
+    std::array<std::array<QPoint, 2>, 3> Lines{};
+};
+
 // One entry of the draw list: an item on screen with its geometry, materials, normals, state and
 // label, written by the entry preparation, the filters and the tools of the map view. The draw
 // list makes and frees entries; everyone else holds pointers to them. An entry owns one reference
@@ -33,8 +39,12 @@ struct TScreenEntry {
     // Normals, made at the first need: the room of normals that Reset let go is taken again, since
     // a rebuild frees and makes thousands of them.
     TNormals& MakeNormals();
-    // The normals' room held, spare room included.
-    size_t NormalsBytesHeld() const;
+    // The grid lines, all 0 for an entry that has none (only terrain with the grid shown has).
+    const TGridLines& Grid() const;
+    // The grid lines to write, made at the first need like the normals.
+    TGridLines& MakeGrid();
+    // The room of the normals and grid lines held, spare room included.
+    size_t SideBytesHeld() const;
 
     // Counts the rewrites of entries' geometry in place (the preparation notes each), so that an
     // index of the rectangles can tell that it is out of date.
@@ -42,7 +52,7 @@ struct TScreenEntry {
     static void NoteReshaped();
 
     // The fields that every pass over the list reads come first, close together; the geometry of
-    // the hit test and the grid lines, which few entries use, come last.
+    // the hit test, which few entries use, comes last, and the grid lines are held apart.
     TScreenEntry* Next = nullptr;
     TWorldItem* Item = nullptr;
     // The block whose destruction removes the entry, standing in for a destroy handler of the
@@ -72,14 +82,13 @@ struct TScreenEntry {
     // The terrain diamond from the stored altitudes (top, right, bottom, left); hit-tested when
     // CheckRealQuad is set.
     TScreenQuad RealQuad{};
-    // The three grid lines of a terrain cell; the third is drawn only with a width above 0.
-    std::array<float, 3> LineWidths{};
-    std::array<std::array<QPoint, 2>, 3> Lines{};
 
 private:
     void ReleaseResources();
 
     std::unique_ptr<TNormals> FSpareNormals;
+    std::unique_ptr<TGridLines> FGrid;
+    std::unique_ptr<TGridLines> FSpareGrid;
 };
 
 using PScreenEntry = TScreenEntry*;
