@@ -30,7 +30,7 @@ void BM_BuildScreenEntries(benchmark::State& AState) {
     TScreenEntryPreparation preparation(landscape, materials);
     preparation.Geometry = view;
 
-    for (auto _ : AState) {
+    const auto rebuild = [&] {
         const TVisibleRange visible = TVisibleRange::Of(view, kCells, kCells);
         landscape.RequestBlocks(visible.BlockX1(view.CenterX), visible.BlockY1(view.CenterY),
                                 visible.BlockX2(view.CenterX), visible.BlockY2(view.CenterY));
@@ -38,7 +38,12 @@ void BM_BuildScreenEntries(benchmark::State& AState) {
                         TDrawListRange{uint16_t(view.CenterX + visible.LowOffsetX),
                                        uint16_t(view.CenterY + visible.LowOffsetY), uint16_t(visible.RangeX),
                                        uint16_t(visible.RangeY), true, true, true, nullptr});
-    }
+    };
+    // The map view rebuilds a list it has built before, with its materials made: so does every
+    // timed rebuild, the first one included.
+    rebuild();
+    for (auto _ : AState)
+        rebuild();
     AState.counters["cells"] = double((range.RangeX + 1) * (range.RangeY + 1));
     AState.counters["entries"] = double(buffer.Count());
     AState.counters["ns_per_entry"] =

@@ -14,14 +14,15 @@
 #include <QImage>
 #include <map>
 #include <memory>
+#include <unordered_map>
 
 namespace bench_world {
 
-// One cached material per tile, as the texture manager's caches hold them once warm; terrain
-// tiles whose number is divisible by 3 have a texture.
+// One cached material per tile, as the texture manager's caches hold them once warm, found through
+// a hash index as theirs are; terrain tiles whose number is divisible by 3 have a texture.
 class CachedMaterials final : public TEntryMaterialSource {
 public:
-    explicit CachedMaterials(TTextureFactory& AFactory) : FFactory(AFactory) {}
+    explicit CachedMaterials(TTextureFactory& AFactory) : FFactory(AFactory) { FCache.reserve(4096); }
     ~CachedMaterials() override {
         for (auto& [key, material] : FCache)
             material->DelRef();
@@ -61,7 +62,7 @@ private:
     }
 
     TTextureFactory& FFactory;
-    std::map<int32_t, TMaterial*> FCache;
+    std::unordered_map<int32_t, TMaterial*> FCache;
     std::map<const TMaterial*, int32_t> FKeys;
 };
 

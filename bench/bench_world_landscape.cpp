@@ -1,5 +1,7 @@
 #include "bench_world_fixture.h"
 
+#include "net/compressed_packet.h"
+#include "net/packet.h"
 #include "world/map_block.h"
 
 #include <benchmark/benchmark.h>
@@ -24,6 +26,12 @@ private:
     int32_t FSerial = 0;
 };
 
+// Microseconds per block of the view, over every iteration.
+benchmark::Counter PerBlock(const TViewRange& AView, const benchmark::State& AState) {
+    return benchmark::Counter(double(AView.BlockCount()) * double(AState.iterations()) * 1e-6,
+                              benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 // One $04 packet of the 225 view blocks into an empty cache.
 void BM_DecodeViewBlockPacket(benchmark::State& state) {
     const TViewRange view;
@@ -41,8 +49,50 @@ void BM_DecodeViewBlockPacket(benchmark::State& state) {
     }
     state.counters["blocks"] = view.BlockCount();
     state.counters["bytes"] = double(payload.Stream().GetSize());
+    state.counters["us_per_block"] = PerBlock(view, state);
 }
 BENCHMARK(BM_DecodeViewBlockPacket)->Unit(benchmark::kMillisecond);
+
+// Packet $04 with every block of the view, as the server sends it inside $01.
+class TViewBlocksPacket final : public TPacket {
+public:
+    TViewBlocksPacket() : TPacket(0x04, 0) {
+        const std::vector<uint8_t> payload = ViewBlocksPayload(TViewRange{});
+        FStream->Write(payload.data(), int32_t(payload.size()));
+    }
+};
+
+// The same 225 blocks in one compressed packet, inflated and dispatched to the landscape's
+// receiver as the connection module does.
+void BM_DecodeCompressedViewBlockPacket(benchmark::State& state) {
+    const TViewRange view;
+    TCompressedPacket packet(std::make_unique<TViewBlocksPacket>());
+    TEnhancedMemoryStream& bytes = packet.Stream();
+    // The receiver's window is the payload after the id and the length.
+    std::vector<uint8_t> payload(bytes.Memory() + 5, bytes.Memory() + bytes.GetSize());
+    TPayloadStream stream(payload);
+    TBenchTiles tiles;
+    {
+        TLandscape landscape(kBlocks, kBlocks, tiles.GameData(), TPacketSender());
+        OnCompressedPacket(stream.Stream());
+        if (!landscape.GetMapCell(view.X, view.Y))
+            state.SkipWithError("the compressed packet did not reach the landscape");
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto landscape = std::make_unique<TLandscape>(kBlocks, kBlocks, tiles.GameData(), TPacketSender());
+        stream.Rewind();
+        state.ResumeTiming();
+        OnCompressedPacket(stream.Stream());
+        state.PauseTiming();
+        landscape.reset();
+        state.ResumeTiming();
+    }
+    state.counters["blocks"] = view.BlockCount();
+    state.counters["bytes"] = double(payload.size());
+    state.counters["us_per_block"] = PerBlock(view, state);
+}
+BENCHMARK(BM_DecodeCompressedViewBlockPacket)->Unit(benchmark::kMillisecond);
 
 // Asking for the 225 view blocks when none is held or asked for.
 void BM_RequestViewBlocks(benchmark::State& state) {

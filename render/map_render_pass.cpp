@@ -138,33 +138,34 @@ void DrawLine(const std::array<QPoint, 2>& ALine) {
 }
 
 void DrawGrid(const TScreenEntry& AEntry, bool AFlatGrid) {
+    const TGridLines& grid = AEntry.Grid();
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_LINE_SMOOTH);
     if (AFlatGrid) {
         glColor4f(0.8f, 0.8f, 0.8f, 0.9f);
         glLineWidth(0.1f);
         glBegin(GL_LINES);
-        DrawLine(AEntry.Lines[0]);
-        DrawLine(AEntry.Lines[1]);
+        DrawLine(grid.Lines[0]);
+        DrawLine(grid.Lines[1]);
         glEnd();
     } else {
         for (size_t i = 0; i < 2; ++i) {
-            const float width = AEntry.LineWidths[i];
+            const float width = grid.LineWidths[i];
             if (width < kWideGridLine)
                 glColor4f(1, 1, 0, 0.5f);
             else
                 glColor4f(1, 1, 1, 1);
             glLineWidth(width);
             glBegin(GL_LINES);
-            DrawLine(AEntry.Lines[i]);
+            DrawLine(grid.Lines[i]);
             glEnd();
         }
-        if (AEntry.LineWidths[2] > 0) {
+        if (grid.LineWidths[2] > 0) {
             // The red component above 1 is what the colour always was; GL clamps it.
             glColor4f(1.3281f, 0.251f, 1, 0.8f);
-            glLineWidth(AEntry.LineWidths[2]);
+            glLineWidth(grid.LineWidths[2]);
             glBegin(GL_LINES);
-            DrawLine(AEntry.Lines[2]);
+            DrawLine(grid.Lines[2]);
             glEnd();
         }
     }
@@ -193,14 +194,15 @@ TScreenRect EntryDrawBounds(const TScreenEntry& AEntry, bool AWithGrid) {
         include(corner);
     int32_t margin = kCullMargin;
     if (AWithGrid) {
+        const TGridLines& grid = AEntry.Grid();
         float widest = 0;
-        for (size_t i = 0; i < AEntry.Lines.size(); ++i) {
+        for (size_t i = 0; i < grid.Lines.size(); ++i) {
             // The third line is drawn only with a width; the first two always.
-            if (i == 2 && !(AEntry.LineWidths[2] > 0))
+            if (i == 2 && !(grid.LineWidths[2] > 0))
                 continue;
-            include(AEntry.Lines[i][0]);
-            include(AEntry.Lines[i][1]);
-            widest = std::max(widest, AEntry.LineWidths[i]);
+            include(grid.Lines[i][0]);
+            include(grid.Lines[i][1]);
+            widest = std::max(widest, grid.LineWidths[i]);
         }
         // A wide line reaches half its width beyond its axis; NaN and infinities bound nothing.
         if (std::isfinite(widest))

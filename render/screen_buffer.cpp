@@ -40,13 +40,15 @@ PScreenEntry TScreenBuffer::NewEntry(TWorldItem* AItem, TWorldBlock* AWatchedBlo
     AItem->SetLocked(true);
     PScreenEntry entry = FSpareEntries.back();
     FSpareEntries.pop_back();
+    // Cleared here rather than when it was freed: the entry is written now anyway.
+    entry->Reset();
     entry->Item = AItem;
     entry->WatchedBlock = AWatchedBlock;
     return entry;
 }
 
 void TScreenBuffer::FreeEntry(PScreenEntry AEntry) {
-    AEntry->Reset();
+    AEntry->ReleaseHeld();
     // Cannot throw: the spare list holds room for every entry of every block.
     FSpareEntries.push_back(AEntry);
 }
@@ -60,6 +62,8 @@ void TScreenBuffer::Append(PScreenEntry AEntry) {
     ++FCount;
     FFindGridValid = false;
     DropCellIndex();
+    if (FListedInOrder)
+        FListed.push_back(AEntry);
 }
 
 PScreenEntry TScreenBuffer::Add(TWorldItem* AItem) {
@@ -112,6 +116,7 @@ void TScreenBuffer::Unlink(PScreenEntry APrevious, PScreenEntry AEntry) {
     FJumpPointersValid = false;
     FFindGridValid = false;
     DropCellIndex();
+    FListedInOrder = false;
 }
 
 PScreenEntry TScreenBuffer::Insert(TWorldItem* AItem) {
@@ -120,6 +125,7 @@ PScreenEntry TScreenBuffer::Insert(TWorldItem* AItem) {
         SetJumpPointers();
     FFindGridValid = false;
     DropCellIndex();
+    FListedInOrder = false;
     PScreenEntry entry = NewEntry(AItem);
     PScreenEntry head = FJumpPointers[0];
     if (!head || CompareWorldItems(AItem, head->Item) < 0) {
@@ -200,6 +206,8 @@ void TScreenBuffer::Clear() {
     FCount = 0;
     FSerial = 0;
     DropCellIndex();
+    FListed.clear();
+    FListedInOrder = true;
     RebuildJumpPointers();
 }
 
@@ -208,7 +216,7 @@ size_t TScreenBuffer::BytesHeld() const {
                    FListed.capacity() * sizeof(PScreenEntry) + FFindGrid.BytesHeld() + FCellIndex.BytesHeld();
     for (const auto& block : FEntryBlocks)
         for (size_t i = 0; i < kEntryBlockSize; ++i)
-            bytes += sizeof(TScreenEntry) + block[i].NormalsBytesHeld();
+            bytes += sizeof(TScreenEntry) + block[i].SideBytesHeld();
     return bytes;
 }
 
@@ -225,10 +233,13 @@ int32_t TScreenBuffer::GetSerial() {
 }
 
 void TScreenBuffer::SetJumpPointers() {
-    FListed.clear();
-    FListed.reserve(FCount);
-    for (PScreenEntry entry = FJumpPointers[0]; entry; entry = entry->Next)
-        FListed.push_back(entry);
+    if (!FListedInOrder) {
+        FListed.clear();
+        FListed.reserve(FCount);
+        for (PScreenEntry entry = FJumpPointers[0]; entry; entry = entry->Next)
+            FListed.push_back(entry);
+        FListedInOrder = true;
+    }
     for (size_t k = 1; k < FJumpPointers.size(); ++k)
         FJumpPointers[k] = nullptr;
     if (FCount >= 10) {
@@ -242,7 +253,8 @@ void TScreenBuffer::SetJumpPointers() {
 
 void TScreenBuffer::RebuildJumpPointers() {
     SetJumpPointers();
-    FFindGridValid = FFindGrid.Build(FListed);
+    FFindGridValid = true;
+    FFindGridBuilt = false;
     FFindGridReshapes = TScreenEntry::ReshapeCount();
 }
 
@@ -274,6 +286,7 @@ PScreenEntry TScreenBuffer::UpdateSortOrder(TWorldItem* AItem) {
     if (!entry)
         return nullptr;
     FFindGridValid = false;
+    FListedInOrder = false;
 
     // The new place is searched with the entry taken out: searched in place, an entry that is
     // second and must now precede the head finds itself as the head's successor, compares equal
@@ -317,7 +330,14 @@ PScreenEntry TScreenBuffer::FindByWalk(int32_t AX, int32_t AY) const {
 }
 
 bool TScreenBuffer::FindIndexed() const {
-    return FFindGridValid && FFindGridReshapes == TScreenEntry::ReshapeCount();
+    if (!FFindGridValid || FFindGridReshapes != TScreenEntry::ReshapeCount())
+        return false;
+    if (!FFindGridBuilt) {
+        // FListed is the list as it was at RebuildJumpPointers, since nothing changed it since.
+        FFindGridValid = FFindGrid.Build(FListed);
+        FFindGridBuilt = true;
+    }
+    return FFindGridValid;
 }
 
 PScreenEntry TScreenBuffer::Find(const QPoint& APoint) const {

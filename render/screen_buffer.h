@@ -55,7 +55,8 @@ public:
     bool Iterate(PScreenEntry& AEntry) const;
     // The tie-break number for the next item, counting up from 0 after Clear.
     int32_t GetSerial();
-    // Also indexes the entries' rectangles for Find, until the list or an entry's geometry changes.
+    // Also lets Find index the entries' rectangles, at its first search, until the list or an
+    // entry's geometry changes.
     void RebuildJumpPointers();
     // Moves the entry of AItem, whose draw-order fields changed, after every entry that sorts
     // before it or equal to it; null when no entry shows the item. Jump pointers are not rebuilt.
@@ -78,7 +79,7 @@ public:
     // Searches the index of RebuildJumpPointers while it is current, otherwise the whole list; both
     // give the same entry.
     PScreenEntry Find(const QPoint& APoint) const;
-    // Whether Find would search the index.
+    // Whether Find would search the index (built here when it is due).
     bool FindIndexed() const;
 
     // The destroy handler registered with every item shown.
@@ -92,7 +93,7 @@ public:
     // [0] is the head; [1..10] are entries spread evenly over the list, or null.
     const std::array<PScreenEntry, kJumpPointerCount>& JumpPointers() const { return FJumpPointers; }
     bool JumpPointersValid() const { return FJumpPointersValid; }
-    // The memory the list holds: its entries, spare ones included, with their normals, and the
+    // The memory the list holds: its entries, spare ones included, with their normals and grid lines, and the
     // index of Find.
     size_t BytesHeld() const;
 
@@ -102,7 +103,7 @@ private:
     PScreenEntry NewEntry(TWorldItem* AItem, TWorldBlock* AWatchedBlock = nullptr);
     void Append(PScreenEntry AEntry);
     void Unlink(PScreenEntry APrevious, PScreenEntry AEntry);
-    // Back to the pool, with what it holds released.
+    // Back to the pool, with what it holds released; its fields are cleared when it is taken again.
     void FreeEntry(PScreenEntry AEntry);
     void SetJumpPointers();
     PScreenEntry FindByWalk(int32_t AX, int32_t AY) const;
@@ -130,10 +131,16 @@ private:
     // Find walks them all at every mouse move, which is faster through neighbouring memory.
     std::vector<std::unique_ptr<TScreenEntry[]>> FEntryBlocks;
     std::vector<PScreenEntry> FSpareEntries;
-    // The index of Find and the entries' reshape count it was built at; FListed is its scratch.
-    TScreenEntryGrid FFindGrid;
-    bool FFindGridValid = false;
+    // The index of Find and the entries' reshape count it stands for. It is built from FListed at
+    // the first search after RebuildJumpPointers: most rebuilds are followed by another before
+    // the mouse moves. FFindGridValid: the list is unchanged since, and the build, when done,
+    // succeeded.
+    mutable TScreenEntryGrid FFindGrid;
+    mutable bool FFindGridValid = false;
+    mutable bool FFindGridBuilt = false;
     uint64_t FFindGridReshapes = 0;
+    // The entries in list order, kept while the list only grows at its end (as a rebuild fills
+    // it), so that the jump pointers need no walk of the list; walked again after other changes.
     std::vector<PScreenEntry> FListed;
     // Builds the index when a terrain re-sort came since the list last changed (FCellIndexDemanded).
     const TScreenCellIndex* DemandCellIndex();
@@ -147,4 +154,5 @@ private:
     bool FCellIndexValid = false;
     bool FCellIndexDemanded = false;
     bool FCellIndexEnabled = true;
+    bool FListedInOrder = true;
 };

@@ -35,11 +35,27 @@ void TScreenEntry::ReleaseResources() {
         std::exchange(Material, nullptr)->DelRef();
     if (Normals)
         FSpareNormals = std::move(Normals);
+    if (FGrid)
+        FSpareGrid = std::move(FGrid);
     Text.reset();
 }
 
-size_t TScreenEntry::NormalsBytesHeld() const {
-    return (Normals ? sizeof(TNormals) : 0) + (FSpareNormals ? sizeof(TNormals) : 0);
+size_t TScreenEntry::SideBytesHeld() const {
+    return (Normals ? sizeof(TNormals) : 0) + (FSpareNormals ? sizeof(TNormals) : 0) +
+           (FGrid ? sizeof(TGridLines) : 0) + (FSpareGrid ? sizeof(TGridLines) : 0);
+}
+
+const TGridLines& TScreenEntry::Grid() const {
+    static const TGridLines none;
+    return FGrid ? *FGrid : none;
+}
+
+TGridLines& TScreenEntry::MakeGrid() {
+    if (!FGrid) {
+        FGrid = FSpareGrid ? std::move(FSpareGrid) : std::make_unique<TGridLines>();
+        *FGrid = {};
+    }
+    return *FGrid;
 }
 
 TNormals& TScreenEntry::MakeNormals() {
@@ -48,20 +64,22 @@ TNormals& TScreenEntry::MakeNormals() {
     return *Normals;
 }
 
+void TScreenEntry::ReleaseHeld() {
+    ReleaseResources();
+}
+
 void TScreenEntry::Reset() {
     ReleaseResources();
-    ScreenRect = {};
-    DrawQuad = {};
-    RealQuad = {};
-    LineWidths = {};
-    Lines = {};
+    Next = nullptr;
     Item = nullptr;
+    WatchedBlock = nullptr;
     State = 0;
     Highlighted = false;
     HueOverride = false;
     CheckRealQuad = false;
     Translucent = false;
+    ScreenRect = {};
+    DrawQuad = {};
     WalkRestriction = 0;
-    Next = nullptr;
-    WatchedBlock = nullptr;
+    RealQuad = {};
 }

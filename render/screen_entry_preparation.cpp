@@ -165,10 +165,11 @@ void TScreenEntryPreparation::PrepareMapCell(TScreenEntry& AEntry, TMapCell& ACe
         quad[2] = QPoint(ASX, ASY + iso::kCellSize - iso::AltitudeLift(zB));
         quad[3] = QPoint(ASX - iso::kHalfCell, ASY + iso::kHalfCell - iso::AltitudeLift(zL));
         if (Switches.ShowGrid) {
-            AEntry.LineWidths = {0.9f, 0.9f, 0.8f};
-            AEntry.Lines[0] = {quad[0], quad[1]};
-            AEntry.Lines[1] = {quad[0], quad[3]};
-            AEntry.Lines[2] = {quad[1], quad[3]};
+            TGridLines& grid = AEntry.MakeGrid();
+            grid.LineWidths = {0.9f, 0.9f, 0.8f};
+            grid.Lines[0] = {quad[0], quad[1]};
+            grid.Lines[1] = {quad[0], quad[3]};
+            grid.Lines[2] = {quad[1], quad[3]};
         }
         return;
     }
@@ -184,11 +185,12 @@ void TScreenEntryPreparation::PrepareMapCell(TScreenEntry& AEntry, TMapCell& ACe
         GetLandAltitude(x - 1, y, AZ, ARealZ, zW, ignored);
         GetLandAltitude(x - 1, y + 1, AZ, ARealZ, zSW, ignored);
         GetLandAltitude(x + 1, y - 1, AZ, ARealZ, zNE, ignored);
-        AEntry.LineWidths[0] = zN != AZ || zNE != AZ ? 0.9f : 0.8f;
-        AEntry.Lines[0] = {QPoint(ASX, top), QPoint(ASX - iso::kHalfCell + tw, top + iso::kHalfCell)};
-        AEntry.LineWidths[1] = zW != AZ || zSW != AZ ? 0.9f : 0.8f;
-        AEntry.Lines[1] = {QPoint(ASX, top), QPoint(ASX - iso::kHalfCell, top + th - iso::kHalfCell)};
-        AEntry.LineWidths[2] = 0;
+        TGridLines& grid = AEntry.MakeGrid();
+        grid.LineWidths[0] = zN != AZ || zNE != AZ ? 0.9f : 0.8f;
+        grid.Lines[0] = {QPoint(ASX, top), QPoint(ASX - iso::kHalfCell + tw, top + iso::kHalfCell)};
+        grid.LineWidths[1] = zW != AZ || zSW != AZ ? 0.9f : 0.8f;
+        grid.Lines[1] = {QPoint(ASX, top), QPoint(ASX - iso::kHalfCell, top + th - iso::kHalfCell)};
+        grid.LineWidths[2] = 0;
     }
 }
 

@@ -23,6 +23,8 @@ struct TDrawKey {
     uint64_t Low;
     TWorldItem* Item;
 
+    // Sorts before or equal to every item's key.
+    TDrawKey() : High(0), Low(0), Item(nullptr) {}
     explicit TDrawKey(TWorldItem* AItem)
         : High(uint64_t(AItem->X()) << 48 | uint64_t(AItem->Y()) << 32 |
                (uint32_t(AItem->Priority) ^ 0x80000000u)),
@@ -118,8 +120,6 @@ bool TLandscape::IsTileDrawn(int32_t ATileID) const {
 void TLandscape::FillDrawList(TDrawListSink& AScreenBuffer, uint16_t AX, uint16_t AY, uint16_t AWidth,
                               uint16_t AHeight, bool ADrawMap, bool ADrawStatics, bool ADrawNoDrawTiles,
                               const TWorldItemList* AAdditionalTiles) {
-    AScreenBuffer.Clear();
-
     // The coordinates wrap at 16 bits as the caller's do; only the cells inside the map are
     // visited, in the order of the whole range.
     const std::vector<TRun> columns = runsInsideMap(AX, AWidth, FCellWidth);
@@ -128,61 +128,6 @@ void TLandscape::FillDrawList(TDrawListSink& AScreenBuffer, uint16_t AX, uint16_
     for (const TRun& column : columns)
         for (const TRun& row : rows)
             cells += size_t(column.Last - column.First + 1) * (row.Last - row.First + 1);
-    std::vector<TDrawKey> keys;
-    keys.reserve(std::min<size_t>(cells, size_t(1) << 20) * 3);
-
-    // Without a wrap the cells are visited in ascending (X, Y), the draw order's first keys, so
-    // ordering each cell's few items orders the whole range. The blocks are then looked up once
-    // and watched as a whole.
-    const bool ascending = columns.size() == 1 && rows.size() == 1;
-    bool watched = false;
-    if (ascending) {
-        const int32_t x1 = AX + int32_t(columns[0].First), x2 = AX + int32_t(columns[0].Last);
-        const int32_t y1 = AY + int32_t(rows[0].First), y2 = AY + int32_t(rows[0].Last);
-        // The border: the altitudes and normals of the edge cells read their neighbours.
-        watched = TabulateBlocks(x1 / 8 - 1, y1 / 8 - 1, x2 / 8 + 1, y2 / 8 + 1);
-        if (watched)
-            for (int32_t bx = x1 / 8; bx <= x2 / 8; ++bx)
-                for (int32_t by = y1 / 8; by <= y2 / 8; ++by)
-                    if (TBlock* block = LookupBlock(uint16_t(bx), uint16_t(by))) {
-                        AScreenBuffer.WatchBlock(block->Map());
-                        AScreenBuffer.WatchBlock(block->Static());
-                    }
-    } else {
-        FRangeBlocks.Forget();
-    }
-
-    for (const TRun& column : columns)
-        for (uint32_t i = column.First; i <= column.Last; ++i) {
-            const uint16_t x = uint16_t(AX + i);
-            for (const TRun& row : rows)
-                for (uint32_t j = row.First; j <= row.Last; ++j) {
-                    const uint16_t y = uint16_t(AY + j);
-                    const size_t first = keys.size();
-                    if (ADrawMap)
-                        if (TMapCell* cell = GetMapCell(x, y);
-                            cell && (ADrawNoDrawTiles || IsTileDrawn(cell->GetTileID()))) {
-                            cell->Priority = GetAverageAltitude(*cell);
-                            cell->PriorityBonus = 0;
-                            cell->PrioritySolver = 0;
-                            keys.emplace_back(cell);
-                        }
-                    if (ADrawStatics)
-                        if (TStaticItemList* list = GetStaticList(x, y))
-                            for (TStaticItem* item : *list)
-                                if (ADrawNoDrawTiles ||
-                                    IsTileDrawn(TArtProvider::kFirstStaticID + item->GetTileID())) {
-                                    item->UpdatePriorities(FStaticTiles, AScreenBuffer.GetSerial());
-                                    keys.emplace_back(item);
-                                }
-                    if (ascending)
-                        insertionSort(keys, first);
-                }
-        }
-    // A static filed under a cell it does not stand on breaks the ascent: the general sort of the
-    // visited order gives the same list.
-    if (!ascending || !std::is_sorted(keys.begin(), keys.end()))
-        std::stable_sort(keys.begin(), keys.end());
 
     std::vector<TDrawKey> additional;
     if (AAdditionalTiles) {
@@ -192,16 +137,91 @@ void TLandscape::FillDrawList(TDrawListSink& AScreenBuffer, uint16_t AX, uint16_
         std::stable_sort(additional.begin(), additional.end());
     }
 
-    // The merge of a stable sort of both lists together: on a tie the visited item goes first.
-    auto next = additional.begin();
-    for (const TDrawKey& key : keys) {
-        for (; next != additional.end() && *next < key; ++next)
+    // Without a wrap the cells are visited in ascending (X, Y), the draw order's first keys, so
+    // ordering each cell's few items orders the whole range, and each cell's items are listed
+    // while they are at hand. The blocks are then looked up once and watched as a whole. A static
+    // filed under a cell it does not stand on breaks the ascent: the pass then starts again and
+    // lists the general sort of the visited order, which gives the same list (the serial numbers
+    // restart with the list and are handed out in the same order).
+    const bool ascending = columns.size() == 1 && rows.size() == 1;
+    const auto pass = [&](bool AStream) {
+        AScreenBuffer.Clear();
+        std::vector<TDrawKey> keys;
+        if (!AStream)
+            keys.reserve(std::min<size_t>(cells, size_t(1) << 20) * 3);
+        bool watched = false;
+        if (ascending) {
+            const int32_t x1 = AX + int32_t(columns[0].First), x2 = AX + int32_t(columns[0].Last);
+            const int32_t y1 = AY + int32_t(rows[0].First), y2 = AY + int32_t(rows[0].Last);
+            // The border: the altitudes and normals of the edge cells read their neighbours.
+            watched = TabulateBlocks(x1 / 8 - 1, y1 / 8 - 1, x2 / 8 + 1, y2 / 8 + 1);
+            if (watched)
+                for (int32_t bx = x1 / 8; bx <= x2 / 8; ++bx)
+                    for (int32_t by = y1 / 8; by <= y2 / 8; ++by)
+                        if (TBlock* block = LookupBlock(uint16_t(bx), uint16_t(by))) {
+                            AScreenBuffer.WatchBlock(block->Map());
+                            AScreenBuffer.WatchBlock(block->Static());
+                        }
+        } else {
+            FRangeBlocks.Forget();
+        }
+
+        // The merge of a stable sort of both lists together: on a tie the visited item goes first.
+        auto next = additional.begin();
+        const auto listKey = [&](const TDrawKey& AKey) {
+            for (; next != additional.end() && *next < AKey; ++next)
+                AScreenBuffer.Add(next->Item);
+            if (watched)
+                AScreenBuffer.AddWatched(AKey.Item);
+            else
+                AScreenBuffer.Add(AKey.Item);
+        };
+
+        TDrawKey last;
+        for (const TRun& column : columns)
+            for (uint32_t i = column.First; i <= column.Last; ++i) {
+                const uint16_t x = uint16_t(AX + i);
+                for (const TRun& row : rows)
+                    for (uint32_t j = row.First; j <= row.Last; ++j) {
+                        const uint16_t y = uint16_t(AY + j);
+                        const size_t first = keys.size();
+                        if (ADrawMap)
+                            if (TMapCell* cell = GetMapCell(x, y);
+                                cell && (ADrawNoDrawTiles || IsTileDrawn(cell->GetTileID()))) {
+                                cell->Priority = GetAverageAltitude(*cell);
+                                cell->PriorityBonus = 0;
+                                cell->PrioritySolver = 0;
+                                keys.emplace_back(cell);
+                            }
+                        if (ADrawStatics)
+                            if (TStaticItemList* list = GetStaticList(x, y))
+                                for (TStaticItem* item : *list)
+                                    if (ADrawNoDrawTiles ||
+                                        IsTileDrawn(TArtProvider::kFirstStaticID + item->GetTileID())) {
+                                        item->UpdatePriorities(FStaticTiles, AScreenBuffer.GetSerial());
+                                        keys.emplace_back(item);
+                                    }
+                        if (!AStream)
+                            continue;
+                        insertionSort(keys, first);
+                        for (const TDrawKey& key : keys) {
+                            if (key < last)
+                                return false;
+                            listKey(key);
+                            last = key;
+                        }
+                        keys.clear();
+                    }
+            }
+        if (!AStream) {
+            std::stable_sort(keys.begin(), keys.end());
+            for (const TDrawKey& key : keys)
+                listKey(key);
+        }
+        for (; next != additional.end(); ++next)
             AScreenBuffer.Add(next->Item);
-        if (watched)
-            AScreenBuffer.AddWatched(key.Item);
-        else
-            AScreenBuffer.Add(key.Item);
-    }
-    for (; next != additional.end(); ++next)
-        AScreenBuffer.Add(next->Item);
+        return true;
+    };
+    if (!ascending || !pass(true))
+        pass(false);
 }

@@ -65,9 +65,9 @@ void addEntry(Digest& ADigest, const TScreenEntry& AEntry, const CachedMaterials
     for (const TScreenQuad* quad : {&AEntry.DrawQuad, &AEntry.RealQuad})
         for (const QPoint& corner : *quad)
             ADigest.Add(corner);
-    for (float width : AEntry.LineWidths)
+    for (float width : AEntry.Grid().LineWidths)
         ADigest.Add(width);
-    for (const auto& line : AEntry.Lines)
+    for (const auto& line : AEntry.Grid().Lines)
         for (const QPoint& end : line)
             ADigest.Add(end);
     ADigest.Add(AMaterials.KeyOf(AEntry.TexMaterial));

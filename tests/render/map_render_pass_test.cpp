@@ -152,10 +152,10 @@ protected:
             PScreenEntry entry = nullptr;
             if (i % 4 == 0) {
                 entry = AddTerrain(Cell(i % 3 == 0), material, x, y);
-                entry->Lines = {{{QPoint(x - 24, y), QPoint(x, y - 24)},
-                                 {QPoint(x, y - 24), QPoint(x + 24, y)},
-                                 {QPoint(x - 24, y), QPoint(x + 24, y)}}};
-                entry->LineWidths = {i % 8 ? 0.5f : 1.5f, 1, i % 3 ? 0 : 1.0f};
+                entry->MakeGrid().Lines = {{{QPoint(x - 24, y), QPoint(x, y - 24)},
+                                            {QPoint(x, y - 24), QPoint(x + 24, y)},
+                                            {QPoint(x - 24, y), QPoint(x + 24, y)}}};
+                entry->MakeGrid().LineWidths = {i % 8 ? 0.5f : 1.5f, 1, i % 3 ? 0 : 1.0f};
             } else {
                 entry = AddArt(Static(i % 5 == 0), material, x, y);
             }
@@ -346,10 +346,10 @@ TEST_F(MapRenderPassTest, EachNormalLightsItsOwnCorner) {
 TEST_F(MapRenderPassTest, GridColoursFollowTheLineWidthsAndTheFlatView) {
     // A terrain cell with no picture, so that only its three horizontal grid lines are drawn.
     PScreenEntry entry = AddTerrain(Cell(), nullptr, 64, 64);
-    entry->Lines = {{{QPoint(10, 20), QPoint(110, 20)},
-                     {QPoint(10, 60), QPoint(110, 60)},
-                     {QPoint(10, 100), QPoint(110, 100)}}};
-    entry->LineWidths = {0.5f, 4, 4};
+    entry->MakeGrid().Lines = {{{QPoint(10, 20), QPoint(110, 20)},
+                                {QPoint(10, 60), QPoint(110, 60)},
+                                {QPoint(10, 100), QPoint(110, 100)}}};
+    entry->MakeGrid().LineWidths = {0.5f, 4, 4};
     // The brightest pixel across a line at x = 60.
     const auto across = [this](int AY) {
         Rgb best{0, 0, 0};
@@ -372,7 +372,7 @@ TEST_F(MapRenderPassTest, GridColoursFollowTheLineWidthsAndTheFlatView) {
     // (1.3281, 0.251, 1) at alpha 0.8: red clamped to 1.
     EXPECT_TRUE(Near(third, {204, 51, 204}, 4)) << third;
 
-    entry->LineWidths = {4, 4, 4};
+    entry->MakeGrid().LineWidths = {4, 4, 4};
     input.FlatGrid = true;
     Frame(input, 0, 0, 0);
     // Two thin grey lines whatever the widths; no third line.
@@ -390,10 +390,10 @@ TEST_F(MapRenderPassTest, GridColoursFollowTheLineWidthsAndTheFlatView) {
 
 TEST_F(MapRenderPassTest, StaticsHaveNoGrid) {
     PScreenEntry entry = AddArt(Static(), White, 200, 200);
-    entry->Lines = {{{QPoint(10, 60), QPoint(110, 60)},
-                     {QPoint(10, 60), QPoint(110, 60)},
-                     {QPoint(10, 60), QPoint(110, 60)}}};
-    entry->LineWidths = {4, 4, 4};
+    entry->MakeGrid().Lines = {{{QPoint(10, 60), QPoint(110, 60)},
+                                {QPoint(10, 60), QPoint(110, 60)},
+                                {QPoint(10, 60), QPoint(110, 60)}}};
+    entry->MakeGrid().LineWidths = {4, 4, 4};
     TMapRenderInput input;
     input.ShowGrid = true;
     input.CullOutsideView = false;
@@ -519,10 +519,10 @@ TEST(MapRenderBounds, CoversQuadLabelAndDrawnGridLines) {
         TScreenEntry entry;
         entry.DrawQuad = {QPoint(10, 10), QPoint(54, 10), QPoint(54, 54), QPoint(10, 54)};
         entry.ScreenRect = row.Rect;
-        entry.Lines = {{{QPoint(0, 40), QPoint(20, 100)},
-                        {QPoint(30, 30), QPoint(200, 30)},
-                        {QPoint(-50, -50), QPoint(20, 20)}}};
-        entry.LineWidths = row.Widths;
+        entry.MakeGrid().Lines = {{{QPoint(0, 40), QPoint(20, 100)},
+                                   {QPoint(30, 30), QPoint(200, 30)},
+                                   {QPoint(-50, -50), QPoint(20, 20)}}};
+        entry.MakeGrid().LineWidths = row.Widths;
         EXPECT_EQ(EntryDrawBounds(entry, row.WithGrid), row.Expected);
     }
 }

@@ -210,12 +210,12 @@ TEST_F(PreparationTest, TheGridOfALevelCellMarksEdgesTowardsOtherAltitudes) {
     receive(kUntextured, 5, {{{2, 1}, 9}});
     preparation().Switches.ShowGrid = true;
     prepare(cell(2, 2));
-    EXPECT_FLOAT_EQ(entry.LineWidths[0], 0.9f);
-    EXPECT_FLOAT_EQ(entry.LineWidths[1], 0.8f);
-    EXPECT_FLOAT_EQ(entry.LineWidths[2], 0.0f);
-    EXPECT_EQ(entry.Lines[0][0], QPoint(kSX, kSY - 20));
-    EXPECT_EQ(entry.Lines[0][1], QPoint(kSX + 22, kSY + 2));
-    EXPECT_EQ(entry.Lines[1][1], QPoint(kSX - 22, kSY + 2));
+    EXPECT_FLOAT_EQ(entry.Grid().LineWidths[0], 0.9f);
+    EXPECT_FLOAT_EQ(entry.Grid().LineWidths[1], 0.8f);
+    EXPECT_FLOAT_EQ(entry.Grid().LineWidths[2], 0.0f);
+    EXPECT_EQ(entry.Grid().Lines[0][0], QPoint(kSX, kSY - 20));
+    EXPECT_EQ(entry.Grid().Lines[0][1], QPoint(kSX + 22, kSY + 2));
+    EXPECT_EQ(entry.Grid().Lines[1][1], QPoint(kSX - 22, kSY + 2));
 }
 
 TEST_F(PreparationTest, CellsAtTheMapCornerCountTheMissingNeighboursAsLevel) {
@@ -223,8 +223,8 @@ TEST_F(PreparationTest, CellsAtTheMapCornerCountTheMissingNeighboursAsLevel) {
     preparation().Switches.ShowGrid = true;
     preparation().Geometry = TMapViewGeometry{200, 200, 0, 0};
     prepare(cell(0, 0));
-    EXPECT_FLOAT_EQ(entry.LineWidths[0], 0.8f);
-    EXPECT_FLOAT_EQ(entry.LineWidths[1], 0.8f);
+    EXPECT_FLOAT_EQ(entry.Grid().LineWidths[0], 0.8f);
+    EXPECT_FLOAT_EQ(entry.Grid().LineWidths[1], 0.8f);
     // Block (1, 0) is not cached: the right neighbours are missing too.
     prepare(cell(7, 0));
     EXPECT_FALSE(entry.CheckRealQuad);
@@ -236,10 +236,10 @@ TEST_F(PreparationTest, StretchedGridLinesFollowTheDrawnDiamond) {
     preparation().Switches.ShowGrid = true;
     prepare(cell(2, 2));
     const TScreenQuad quad = diamond(5, 9, 5, 5);
-    EXPECT_EQ(entry.LineWidths, (std::array<float, 3>{0.9f, 0.9f, 0.8f}));
-    EXPECT_EQ(entry.Lines[0], (std::array<QPoint, 2>{quad[0], quad[1]}));
-    EXPECT_EQ(entry.Lines[1], (std::array<QPoint, 2>{quad[0], quad[3]}));
-    EXPECT_EQ(entry.Lines[2], (std::array<QPoint, 2>{quad[1], quad[3]}));
+    EXPECT_EQ(entry.Grid().LineWidths, (std::array<float, 3>{0.9f, 0.9f, 0.8f}));
+    EXPECT_EQ(entry.Grid().Lines[0], (std::array<QPoint, 2>{quad[0], quad[1]}));
+    EXPECT_EQ(entry.Grid().Lines[1], (std::array<QPoint, 2>{quad[0], quad[3]}));
+    EXPECT_EQ(entry.Grid().Lines[2], (std::array<QPoint, 2>{quad[1], quad[3]}));
 }
 
 struct StaticRow {

@@ -354,6 +354,24 @@ TEST(LandscapeFill, AGeneratedViewEndsUpInTheOneDrawOrder) {
                        [](const TWorldItem* A, const TWorldItem* B) { return CompareWorldItems(A, B) < 0; }));
 }
 
+TEST(LandscapeFill, AStaticFiledUnderAnotherCellStillTakesItsPlaceInDrawOrder) {
+    LandscapeHarness harness(4, 4);
+    harness.receiveBlocks(blockRecord(0, 0, flatCells(0), {{3, 0, 0, 1, 0}, {3, 1, 1, 1, 0}}));
+    // Moved to column 2 but still filed under cell (1, 1), as an edit leaves it until it is
+    // filed again: it is visited before the cells it now sorts after.
+    TStaticItemList* filed = harness.landscape->GetStaticList(1, 1);
+    ASSERT_TRUE(filed);
+    (*filed->begin())->SetX(2);
+    RecordingList list;
+    harness.landscape->FillDrawList(list, 0, 0, 3, 1, true, true, false, nullptr);
+    EXPECT_EQ(list.texts(),
+              (std::vector<std::string>{"T3@0,0 p0 s0", "S3@0,0 p1 s0", "T3@0,1 p0 s0", "T3@1,0 p0 s0",
+                                        "T3@1,1 p0 s0", "T3@2,0 p0 s0", "T3@2,1 p0 s0", "S3@2,1 p1 s1",
+                                        "T3@3,0 p0 s0", "T3@3,1 p0 s0"}));
+    // The serial numbers are those of the visit, handed out once each.
+    EXPECT_EQ(list.serial, 2);
+}
+
 // A draw list of another layer: the same three operations, without the sink interface.
 struct ForeignList {
     void Clear() { cleared = true; }
