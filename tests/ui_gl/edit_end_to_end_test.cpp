@@ -33,6 +33,7 @@
 #include <QCursor>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -59,6 +60,17 @@ QByteArray staticPacket(uint8_t AId, const QByteArray& AIdentity, const QByteArr
     return ServerPacket::Fixed(AId, AIdentity + AValues);
 }
 
+// Counts the leave events that reach an object.
+class LeaveCounter : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* AEvent) override {
+        if (AEvent->type() == QEvent::Leave)
+            ++Count;
+        return false;
+    }
+    int Count = 0;
+};
+
 // Which way a dialog of the commit is answered, once it is up.
 enum class TAnswer { None, Yes, No, MoveBottomRight, Disconnect };
 
@@ -70,6 +82,19 @@ protected:
             return;
         server.TakeReceived();
         initial = mapText();
+        // The test's pointer is QTest's; the system's pointer rests outside the window. Resting
+        // over the view, it had the option windows, which open at it, cover the view, and the
+        // system then reported the pointer leaving the view, which cleared the hover item.
+        const QPoint rest = main().screen()->geometry().topLeft() + QPoint(20, 20);
+        ASSERT_FALSE(main().frameGeometry().contains(rest));
+        LeaveCounter leaves;
+        window()->installEventFilter(&leaves);
+        const bool inside = main().geometry().contains(QCursor::pos());
+        QCursor::setPos(rest);
+        // Only once the system's leave has come does the test's pointer own the window.
+        const bool rested = waitFor([&] { return QCursor::pos() == rest && (!inside || leaves.Count > 0); });
+        window()->removeEventFilter(&leaves);
+        ASSERT_TRUE(rested);
     }
 
     // The client's cells and statics around the view centre.
@@ -150,18 +175,29 @@ protected:
     QStringList initial;
 };
 
-TEST_F(EditEndToEnd, EveryToolSendsItsEditTheEchoChangesTheMapAndUndoSendsTheReverse) {
+// One edit of a tool: what it sends, the map after the server's echo, and what undo sends.
+struct ToolCase {
+    const char* Name;
+    std::function<void()> Edit;
+    std::vector<QByteArray> Sent;
+    QStringList Changed;
+    std::vector<QByteArray> Undo;
+};
+
+// Each case logs in afresh, so that it passes alone and in any order.
+class EditEndToEndTool : public EditEndToEnd, public ::testing::WithParamInterface<size_t> {
+public:
+    static constexpr size_t kCases = 9;
+
+protected:
+    std::vector<ToolCase> cases();
+};
+
+std::vector<ToolCase> EditEndToEndTool::cases() {
     const QByteArray old = identity(22, 22, 0, 0, 0);
-    struct Case {
-        const char* Name;
-        std::function<void()> Edit;
-        std::vector<QByteArray> Sent;
-        QStringList Changed;
-        std::vector<QByteArray> Undo;
-    };
-    const Case cases[] = {
+    return {
         {"a confirmed drag of terrain tile 2, x outer, restored from the stored cells",
-         [&] {
+         [this] {
              main().cbTerrain->setChecked(true);
              ASSERT_TRUE(main().TileBrowser().SelectTileByID(2));
              main().acDraw->trigger();
@@ -171,7 +207,7 @@ TEST_F(EditEndToEnd, EveryToolSendsItsEditTheEchoChangesTheMapAndUndoSendsTheRev
          {"cell 20,20 2/0", "cell 20,21 2/0", "cell 21,20 2/0", "cell 21,21 2/0", "static 22,22 0/0 hue 0"},
          {drawMap(21, 21, 0, 1), drawMap(21, 20, 0, 1), drawMap(20, 21, 0, 1), drawMap(20, 20, 0, 1)}},
         {"a wheel notch over a previewed cell sends the stored tile",
-         [&] {
+         [this] {
              main().cbTerrain->setChecked(true);
              ASSERT_TRUE(main().TileBrowser().SelectTileByID(2));
              main().acDraw->trigger();
@@ -185,7 +221,7 @@ TEST_F(EditEndToEnd, EveryToolSendsItsEditTheEchoChangesTheMapAndUndoSendsTheRev
          {"static 22,22 0/0 hue 0", "cell 25,21 1/1"},
          {drawMap(25, 21, 0, 1)}},
         {"a click with static 1 inserts it; undo deletes it",
-         [&] {
+         [this] {
              main().cbStatics->setChecked(true);
              ASSERT_TRUE(main().TileBrowser().SelectTileByID(0x4001));
              main().acDraw->trigger();
@@ -195,7 +231,7 @@ TEST_F(EditEndToEnd, EveryToolSendsItsEditTheEchoChangesTheMapAndUndoSendsTheRev
          {"static 22,22 0/0 hue 0", "static 24,19 1/0 hue 0"},
          {staticPacket(0x08, identity(24, 19, 0, 1, 0))}},
         {"a drag of the move tool asks with its window; terrain stays",
-         [&] {
+         [this] {
              main().acMove->trigger();
              drag(21, 21, 23, 23, TAnswer::MoveBottomRight);
          },
@@ -203,7 +239,7 @@ TEST_F(EditEndToEnd, EveryToolSendsItsEditTheEchoChangesTheMapAndUndoSendsTheRev
          {"static 23,22 0/0 hue 0"},
          {staticPacket(0x0A, identity(23, 22, 0, 0, 0), ServerPacket::U16(22) + ServerPacket::U16(22))}},
         {"a click of the elevate tool raises the cell by 3",
-         [&] {
+         [this] {
              main().acElevate->trigger();
              main().ToolWindows().frmElevateSettings->rbRaise->setChecked(true);
              main().ToolWindows().frmElevateSettings->seZ->setValue(3);
@@ -213,7 +249,7 @@ TEST_F(EditEndToEnd, EveryToolSendsItsEditTheEchoChangesTheMapAndUndoSendsTheRev
          {"static 22,22 0/0 hue 0", "cell 24,22 1/3"},
          {drawMap(24, 22, 0, 1)}},
         {"a confirmed drag of the delete tool deletes the static only",
-         [&] {
+         [this] {
              main().acDelete->trigger();
              drag(21, 21, 23, 23, TAnswer::Yes);
          },
@@ -221,7 +257,7 @@ TEST_F(EditEndToEnd, EveryToolSendsItsEditTheEchoChangesTheMapAndUndoSendsTheRev
          {},
          {staticPacket(0x07, old)}},
         {"a confirmed drag of the hue tool gives the static hue 1",
-         [&] {
+         [this] {
              main().acHue->trigger();
              main().ToolWindows().frmHueSettings->SetSelectedHue(1);
              ASSERT_EQ(main().SelectedHue(), 1);
@@ -231,7 +267,7 @@ TEST_F(EditEndToEnd, EveryToolSendsItsEditTheEchoChangesTheMapAndUndoSendsTheRev
          {"static 22,22 0/0 hue 1"},
          {staticPacket(0x0B, identity(22, 22, 0, 0, 1), ServerPacket::U16(0))}},
         {"a wheel notch over terrain raises it by one",
-         [&] {
+         [this] {
              main().acSelect->trigger();
              wheel(cellPoint(23, 24), 120);
          },
@@ -239,7 +275,7 @@ TEST_F(EditEndToEnd, EveryToolSendsItsEditTheEchoChangesTheMapAndUndoSendsTheRev
          {"static 22,22 0/0 hue 0", "cell 23,24 1/1"},
          {drawMap(23, 24, 0, 1)}},
         {"a wheel notch over the static raises it, and the pointer follows",
-         [&] {
+         [this] {
              main().acSelect->trigger();
              const QPoint before = QCursor::pos();
              wheel(staticPoint(), 120);
@@ -249,20 +285,26 @@ TEST_F(EditEndToEnd, EveryToolSendsItsEditTheEchoChangesTheMapAndUndoSendsTheRev
          {"static 22,22 0/1 hue 0"},
          {staticPacket(0x09, identity(22, 22, 1, 0, 0), ServerPacket::U8(0))}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Name);
-        c.Edit();
-        EXPECT_EQ(takeEdits(c.Sent.size()), c.Sent);
-        EXPECT_TRUE(main().acUndo->isEnabled());
-        EXPECT_EQ(main().tbUndo->toolTip(), main().UndoRing().Hint());
-        ASSERT_TRUE(waitFor([&] { return mapText() == c.Changed; })) << mapText().join('\n').toStdString();
-        main().acSelect->trigger();
-        undo();
-        EXPECT_EQ(takeEdits(c.Undo.size()), c.Undo);
-        ASSERT_TRUE(waitFor([&] { return mapText() == initial; })) << mapText().join('\n').toStdString();
-    }
+}
+
+TEST_P(EditEndToEndTool, SendsItsEditTheEchoChangesTheMapAndUndoSendsTheReverse) {
+    const std::vector<ToolCase> all = cases();
+    ASSERT_EQ(all.size(), kCases);
+    const ToolCase& c = all[GetParam()];
+    SCOPED_TRACE(c.Name);
+    c.Edit();
+    EXPECT_EQ(takeEdits(c.Sent.size()), c.Sent);
+    EXPECT_TRUE(main().acUndo->isEnabled());
+    EXPECT_EQ(main().tbUndo->toolTip(), main().UndoRing().Hint());
+    ASSERT_TRUE(waitFor([&] { return mapText() == c.Changed; })) << mapText().join('\n').toStdString();
+    main().acSelect->trigger();
+    undo();
+    EXPECT_EQ(takeEdits(c.Undo.size()), c.Undo);
+    ASSERT_TRUE(waitFor([&] { return mapText() == initial; })) << mapText().join('\n').toStdString();
     EXPECT_TRUE(dialogs.isEmpty()) << dialogs.join('\n').toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryTool, EditEndToEndTool, ::testing::Range(size_t(0), EditEndToEndTool::kCases));
 
 TEST_F(EditEndToEnd, TheConfirmationRefusedSendsNothingAndLeavesUndoDisabled) {
     ASSERT_TRUE(main().mnuSecurityQuestion->isChecked());

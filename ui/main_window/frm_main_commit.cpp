@@ -156,8 +156,12 @@ void TfrmMain::oglGameWindowMouseWheel(QWheelEvent* AEvent) {
     AEvent->ignore();
     if (!hover)
         return;
-    // Truncated toward zero: a high-resolution wheel's small deltas give no step.
+    // Truncated toward zero: a high-resolution wheel's small deltas give no step. No step does
+    // nothing: else every small delta would send a packet that changes nothing and take a slot of
+    // the undo ring, pushing the real edits out of it.
     const int32_t steps = AEvent->angleDelta().y() / kWheelNotch;
+    if (steps == 0)
+        return;
     const bool ctrl = AEvent->modifiers() & Qt::ControlModifier;
     TfrmVirtualLayer* layer = FToolWindows.frmVirtualLayer;
     bool follow = false;

@@ -45,12 +45,15 @@ void TEditPreview::Refresh(TWorldItem* AHover, TWorldItem* AAnchor, TEditTool AT
                         if (!FGhostRect.Contains(x, y))
                             AddPreviewTile(x, y, *AAnchor, options);
             }
-            HighlightEntries(
-                ATool, [&](const TWorldItem& AItem) { return !draw && rect.Contains(AItem.X(), AItem.Y()); });
+            if (!draw || FHighlightsShown)
+                HighlightEntries(ATool, [&](const TWorldItem& AItem) {
+                    return !draw && rect.Contains(AItem.X(), AItem.Y());
+                });
         } else {
             if (draw && !FGhostRect.Contains(AHover->X(), AHover->Y()))
                 AddPreviewTile(AHover->X(), AHover->Y(), *AHover, FHooks.DrawOptions());
-            HighlightEntries(ATool, [&](const TWorldItem& AItem) { return !draw && &AItem == AHover; });
+            if (!draw || FHighlightsShown)
+                HighlightEntries(ATool, [&](const TWorldItem& AItem) { return !draw && &AItem == AHover; });
         }
     }
     FGhostRect = rect;
@@ -66,6 +69,7 @@ void TEditPreview::ClearHighlights() {
     while (FBuffer.Iterate(entry))
         if (entry->State == 0)
             entry->Highlighted = false;
+    FHighlightsShown = false;
 }
 
 void TEditPreview::RemoveOutside(const TCellRect& AKeep) {
@@ -144,10 +148,15 @@ int32_t TEditPreview::RandomHeight(const TDrawOptions& AOptions) {
 }
 
 template <class TOn> void TEditPreview::HighlightEntries(TEditTool ATool, TOn AOn) {
+    bool shown = false;
     PScreenEntry entry = nullptr;
     while (FBuffer.Iterate(entry))
-        if (entry->State == 0)
-            SetEntryHighlight(*entry, AOn(*entry->Item), ATool);
+        if (entry->State == 0) {
+            const bool on = AOn(*entry->Item);
+            SetEntryHighlight(*entry, on, ATool);
+            shown = shown || on;
+        }
+    FHighlightsShown = shown;
 }
 
 void TEditPreview::SetEntryHighlight(TScreenEntry& AEntry, bool AOn, TEditTool ATool) {

@@ -103,4 +103,7 @@ private:
     std::mt19937& FRandom;
     TEditPreviewHooks FHooks;
     TCellRect FGhostRect;
+    // Whether an entry may still be highlighted: the draw tool highlights nothing, so its previews
+    // need not walk the draw list to switch highlights off again.
+    bool FHighlightsShown = false;
 };
