@@ -21,22 +21,14 @@ namespace {
 class GLLayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SharedContext& gl = GLContext();
-        if (!gl.Missing.isEmpty())
-            GTEST_SKIP() << gl.Missing.toStdString();
-        if (!gl.Context->makeCurrent(gl.Surface))
-            GTEST_SKIP() << "cannot make the GL context current";
-        Target = std::make_unique<QOpenGLFramebufferObject>(64, 64);
-        Target->bind();
+        const QString missing = BindTestFramebuffer(Target, 64, 64);
+        if (!missing.isEmpty())
+            GTEST_SKIP() << missing.toStdString();
         glViewport(0, 0, 64, 64);
         while (glGetError() != GL_NO_ERROR) {
         }
     }
-    void TearDown() override {
-        Target.reset();
-        if (GLContext().Missing.isEmpty())
-            GLContext().Context->doneCurrent();
-    }
+    void TearDown() override { ReleaseTestFramebuffer(Target); }
 
     static GLint TexParameter(GLenum AName) {
         GLint value = 0;

@@ -62,14 +62,10 @@ public:
 class MapRenderPassTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SharedContext& gl = GLContext();
-        if (!gl.Missing.isEmpty())
-            GTEST_SKIP() << gl.Missing.toStdString();
-        if (!gl.Context->makeCurrent(gl.Surface))
-            GTEST_SKIP() << "cannot make the GL context current";
-        Target = std::make_unique<QOpenGLFramebufferObject>(kView, kView);
-        Target->bind();
-        Factory.SetNonPowerOfTwo(ProbeNonPowerOfTwo(*gl.Context));
+        const QString missing = BindTestFramebuffer(Target, kView, kView);
+        if (!missing.isEmpty())
+            GTEST_SKIP() << missing.toStdString();
+        Factory.SetNonPowerOfTwo(ProbeNonPowerOfTwo(*GLContext().Context));
         White = MakeMaterial(Filled(44, 44, qRgba(255, 255, 255, 255)));
         Red = MakeMaterial(Filled(44, 44, qRgba(255, 0, 0, 255)));
     }
@@ -79,11 +75,10 @@ protected:
         for (TMaterial* material : Held)
             material->DelRef();
         Held.clear();
-        if (!GLContext().Missing.isEmpty())
+        if (!Target)
             return;
         Factory.DeletePendingTextures();
-        Target.reset();
-        GLContext().Context->doneCurrent();
+        ReleaseTestFramebuffer(Target);
     }
 
     TSimpleMaterial* MakeMaterial(const QImage& APicture) {

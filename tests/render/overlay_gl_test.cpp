@@ -28,21 +28,16 @@ constexpr int kHeight = 80;
 class OverlayGLTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SharedContext& gl = GLContext();
-        if (!gl.Missing.isEmpty())
-            GTEST_SKIP() << gl.Missing.toStdString();
-        if (!gl.Context->makeCurrent(gl.Surface))
-            GTEST_SKIP() << "cannot make the GL context current";
-        Target = std::make_unique<QOpenGLFramebufferObject>(kWidth, kHeight);
-        Target->bind();
-        Factory.SetNonPowerOfTwo(ProbeNonPowerOfTwo(*gl.Context));
+        const QString missing = BindTestFramebuffer(Target, kWidth, kHeight);
+        if (!missing.isEmpty())
+            GTEST_SKIP() << missing.toStdString();
+        Factory.SetNonPowerOfTwo(ProbeNonPowerOfTwo(*GLContext().Context));
     }
     void TearDown() override {
-        if (!GLContext().Missing.isEmpty() || !Target)
+        if (!Target)
             return;
         Factory.DeletePendingTextures();
-        Target.reset();
-        GLContext().Context->doneCurrent();
+        ReleaseTestFramebuffer(Target);
     }
 
     // The frame set-up of the map view over a background of one colour.

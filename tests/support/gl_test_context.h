@@ -2,8 +2,10 @@
 
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
 #include <QString>
 #include <QSurfaceFormat>
+#include <memory>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -62,4 +64,26 @@ inline SharedContext& GLContext() {
         return made;
     }();
     return shared;
+}
+
+// Makes the shared context current with a new AWidth x AHeight framebuffer bound as ATarget. An
+// empty answer when done; else why not, and the test skips.
+inline QString BindTestFramebuffer(std::unique_ptr<QOpenGLFramebufferObject>& ATarget, int AWidth,
+                                   int AHeight) {
+    SharedContext& gl = GLContext();
+    if (!gl.Missing.isEmpty())
+        return gl.Missing;
+    if (!gl.Context->makeCurrent(gl.Surface))
+        return QStringLiteral("cannot make the GL context current");
+    ATarget = std::make_unique<QOpenGLFramebufferObject>(AWidth, AHeight);
+    ATarget->bind();
+    return {};
+}
+
+// Frees the framebuffer of BindTestFramebuffer, if it made one, and releases the context.
+inline void ReleaseTestFramebuffer(std::unique_ptr<QOpenGLFramebufferObject>& ATarget) {
+    if (!ATarget)
+        return;
+    ATarget.reset();
+    GLContext().Context->doneCurrent();
 }
