@@ -46,8 +46,8 @@ public:
     PScreenEntry Insert(TWorldItem* AItem);
     // Removes the first entry of AItem, releasing its materials, normals and label. For an item
     // about to be destroyed (it runs inside the item's destroy handlers): the item stays locked
-    // and keeps the destroy handler, which may not be removed while it fires. Nothing happens when
-    // no entry shows the item.
+    // and keeps the destroy handler, which may not be removed while it fires (a watched item has
+    // neither; its block stays held until Clear). Nothing happens when no entry shows the item.
     void Delete(TWorldItem* AItem);
     // Frees every entry, unlocking its item and unregistering the destroy handler, and lets the
     // watched blocks go; the serial
