@@ -35,9 +35,12 @@ PScreenEntry TScreenBuffer::NewEntry(TWorldItem* AItem, TWorldBlock* AWatchedBlo
         for (size_t i = kEntryBlockSize; i-- > 0;)
             FSpareEntries.push_back(&FEntryBlocks.back()[i]);
     }
-    if (!AWatchedBlock && AItem->OnDestroy)
-        AItem->OnDestroy->RegisterEvent(FDestroyHandler);
-    AItem->SetLocked(true);
+    // A watched block holds the list's one reference for all its items.
+    if (!AWatchedBlock) {
+        if (AItem->OnDestroy)
+            AItem->OnDestroy->RegisterEvent(FDestroyHandler);
+        AItem->SetLocked(true);
+    }
     PScreenEntry entry = FSpareEntries.back();
     FSpareEntries.pop_back();
     // Cleared here rather than when it was freed: the entry is written now anyway.
@@ -85,11 +88,13 @@ void TScreenBuffer::WatchBlock(TWorldBlock* ABlock) {
     if (!ABlock || !ABlock->OnDestroy)
         return;
     ABlock->OnDestroy->RegisterEvent(FBlockDestroyHandler);
+    ABlock->AddRef();
     FWatchedBlocks.push_back(ABlock);
 }
 
 void TScreenBuffer::OnBlockDestroyed(TMulBlock* ABlock) {
-    // Its items are freed already: entries are matched by the block's pointer alone.
+    // Its items are freed already: entries are matched by the block's pointer alone. Its
+    // reference goes with it.
     PScreenEntry previous = nullptr;
     for (PScreenEntry entry = FJumpPointers[0]; entry;) {
         PScreenEntry next = entry->Next;
@@ -180,9 +185,9 @@ void TScreenBuffer::OnItemDestroyed(TMulBlock* AItem) {
     });
 }
 
-void TScreenBuffer::Release(TWorldItem* AItem, bool AOwnHandler) {
+void TScreenBuffer::Release(TWorldItem* AItem) {
     AItem->SetLocked(false);
-    if (AOwnHandler && AItem->OnDestroy)
+    if (AItem->OnDestroy)
         AItem->OnDestroy->UnregisterEvent(FDestroyHandler);
 }
 
@@ -191,7 +196,9 @@ void TScreenBuffer::Clear() {
     PScreenEntry entry = FJumpPointers[0];
     while (entry) {
         PScreenEntry next = entry->Next;
-        Release(entry->Item, !entry->WatchedBlock);
+        // A watched item is not reached: its block's watch and reference end below.
+        if (!entry->WatchedBlock)
+            Release(entry->Item);
         FreeEntry(entry);
         entry = next;
     }
@@ -199,8 +206,10 @@ void TScreenBuffer::Clear() {
     std::reverse(FSpareEntries.begin() + ptrdiff_t(spare), FSpareEntries.end());
     for (TWorldItem* item : std::exchange(FDeletedItems, {}))
         Release(item);
-    for (TWorldBlock* block : std::exchange(FWatchedBlocks, {}))
+    for (TWorldBlock* block : std::exchange(FWatchedBlocks, {})) {
         block->OnDestroy->UnregisterEvent(FBlockDestroyHandler);
+        block->RemoveRef();
+    }
     FJumpPointers[0] = nullptr;
     FLast = nullptr;
     FCount = 0;

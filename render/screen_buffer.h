@@ -17,8 +17,9 @@ class TWorldItem;
 
 // The draw list of the map view: a singly linked list of one entry per item on screen, kept in
 // the draw order of CompareWorldItems. Every item shown is locked and has this list's destroy
-// handler registered, or its block has, so a destroyed item removes its own entry. Jump pointers spread over
-// the list shorten the walk of an ordered insertion.
+// handler registered, or its block holds one reference for the list and has the handler, so a
+// destroyed item removes its own entry. Jump pointers spread over the list shorten the walk of an
+// ordered insertion.
 class TScreenBuffer {
 public:
     static constexpr int kJumpPointerCount = 11;
@@ -32,10 +33,12 @@ public:
     // Appends an entry for AItem without searching: the caller hands items in draw order, right
     // after Clear. The jump pointers are left alone.
     PScreenEntry Add(TWorldItem* AItem);
-    // Add for an item of a block that WatchBlock named since the last Clear: the item is locked
-    // but gets no destroy handler; the block's destruction removes the entry.
+    // Add for an item of a block that WatchBlock named since the last Clear: neither locked nor
+    // given a destroy handler, since the block's reference holds it and the block's destruction
+    // removes the entry. Rebuilds list tens of thousands: Clear then need not reach them.
     PScreenEntry AddWatched(TWorldItem* AItem);
-    // Registers the block destroy handler with ABlock until Clear (null is ignored).
+    // Registers the block destroy handler with ABlock and takes a reference on it until Clear
+    // (null is ignored).
     void WatchBlock(TWorldBlock* ABlock);
     // Inserts an entry for AItem at its place in draw order: after every entry that sorts before
     // it or that a jump pointer passed over, before the first following entry that sorts equal or
@@ -43,10 +46,11 @@ public:
     PScreenEntry Insert(TWorldItem* AItem);
     // Removes the first entry of AItem, releasing its materials, normals and label. For an item
     // about to be destroyed (it runs inside the item's destroy handlers): the item stays locked
-    // and keeps the destroy handler, which may not be removed while it fires. Nothing happens when
-    // no entry shows the item.
+    // and keeps the destroy handler, which may not be removed while it fires (a watched item has
+    // neither; its block stays held until Clear). Nothing happens when no entry shows the item.
     void Delete(TWorldItem* AItem);
-    // Frees every entry, unlocking its item and unregistering the destroy handler; the serial
+    // Frees every entry, unlocking its item and unregistering the destroy handler, and lets the
+    // watched blocks go; the serial
     // numbers restart at 0. Items that Delete left registered and that still live are let go
     // the same way.
     void Clear();
@@ -98,7 +102,7 @@ public:
     size_t BytesHeld() const;
 
 private:
-    // A cleared entry for AItem: the item locked, the destroy handler registered unless its
+    // A cleared entry for AItem: the item locked and the destroy handler registered unless its
     // block is watched.
     PScreenEntry NewEntry(TWorldItem* AItem, TWorldBlock* AWatchedBlock = nullptr);
     void Append(PScreenEntry AEntry);
@@ -111,8 +115,8 @@ private:
     // Removes the first entry whose item is AItem; false when there is none. AWatched tells
     // whether the entry's block was watched.
     bool RemoveEntryOf(const TMulBlock* AItem, bool* AWatched = nullptr);
-    // Unlocks AItem and removes one registration of the destroy handler, when it has one.
-    void Release(TWorldItem* AItem, bool AOwnHandler = true);
+    // Unlocks AItem and removes one registration of the destroy handler.
+    void Release(TWorldItem* AItem);
 
     uint32_t FCount = 0;
     PScreenEntry FLast = nullptr;

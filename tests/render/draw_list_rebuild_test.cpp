@@ -15,12 +15,14 @@
 #include "world/normals.h"
 #include "world/static_item.h"
 #include "world/virtual_tile.h"
+#include "world/world_block.h"
 #include "world/world_item_list.h"
 
 #include <bit>
 #include <gtest/gtest.h>
 #include <memory>
 #include <random>
+#include <set>
 #include <vector>
 
 namespace {
@@ -46,12 +48,18 @@ private:
     uint64_t FValue = 0xCBF29CE484222325ull;
 };
 
+// What keeps a listed item's block from going while it is listed: a reference on the block, or
+// the item's own lock for an item without one.
+bool held(const TWorldItem& AItem) {
+    return AItem.Owner() ? AItem.Owner()->RefCount > 0 : AItem.Locked();
+}
+
 void addItem(Digest& ADigest, const TWorldItem& AItem) {
     ADigest.Add(int64_t(AItem.Kind()));
     for (int64_t value : {int64_t(AItem.X()), int64_t(AItem.Y()), int64_t(AItem.Z()), int64_t(AItem.GetZ()),
                           int64_t(AItem.TileID()), int64_t(AItem.GetTileID()), int64_t(AItem.Priority),
                           int64_t(AItem.PriorityBonus), int64_t(AItem.PrioritySolver),
-                          int64_t(AItem.CanBeEdited), int64_t(AItem.Locked())})
+                          int64_t(AItem.CanBeEdited), int64_t(held(AItem))})
         ADigest.Add(value);
     if (AItem.Kind() == TWorldItemKind::Static)
         ADigest.Add(int64_t(static_cast<const TStaticItem&>(AItem).Hue()));
@@ -199,6 +207,17 @@ TEST_P(DrawListRebuildTest, TheWholeListMatchesTheStraightforwardRebuild) {
     RebuildDrawList(Landscape, Buffer, Preparation, Range);
     EXPECT_EQ(Buffer.Count(), GetParam().Count);
     EXPECT_EQ(ListDigest(), GetParam().Digest);
+
+    // The list's hold on the blocks ends with it.
+    std::set<TWorldBlock*> blocks;
+    PScreenEntry entry = nullptr;
+    while (Buffer.Iterate(entry))
+        if (entry->Item->Owner())
+            blocks.insert(entry->Item->Owner());
+    ASSERT_FALSE(blocks.empty());
+    Buffer.Clear();
+    for (const TWorldBlock* block : blocks)
+        EXPECT_EQ(block->RefCount, 0) << block->X << "," << block->Y;
 }
 
 TEST_P(DrawListRebuildTest, TheHitTestOfTheRebuiltListAnswersAsTheWalkOfTheWholeList) {

@@ -6,6 +6,7 @@
 #include "world/map_cell.h"
 #include "world/normals.h"
 #include "world/static_item.h"
+#include "world/world_block.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -338,6 +339,108 @@ TEST_F(ScreenBufferTest, ClearUnlocksUnregistersReleasesAndRestartsTheSerial) {
     Buffer.Add(b);
     Items[0].reset();
     EXPECT_EQ(Buffer.Count(), 1u);
+}
+
+// A block of the map as the list sees it: a reference count and a destroy-handler list.
+class TListedBlock : public TWorldBlock {
+public:
+    std::unique_ptr<TMulBlock> Clone() const override { return nullptr; }
+    int32_t GetSize() override { return 0; }
+    void Write(QIODevice&) const override {}
+};
+
+// Items of two blocks, as a rebuild lists them: the blocks watched, their items added as watched.
+class WatchedBlockTest : public ScreenBufferTest {
+protected:
+    WatchedBlockTest() {
+        for (auto& block : Blocks)
+            block = std::make_unique<TListedBlock>();
+    }
+    // The blocks may go first: the list lets them go before they do.
+    ~WatchedBlockTest() override { Buffer.Clear(); }
+    TStaticItem* Owned(TWorldBlock* ABlock, int32_t APriority) {
+        TStaticItem* item = Item(APriority);
+        item->SetOwner(ABlock);
+        return item;
+    }
+    // A1, A2 of block 0, B1 of block 1 watched; O of block 1 added on its own.
+    void ListBoth() {
+        A1 = Owned(Blocks[0].get(), 1);
+        A2 = Owned(Blocks[0].get(), 2);
+        B1 = Owned(Blocks[1].get(), 3);
+        O = Owned(Blocks[1].get(), 4);
+        Buffer.WatchBlock(Blocks[0].get());
+        Buffer.WatchBlock(Blocks[1].get());
+        for (TStaticItem* item : {A1, A2, B1})
+            Buffer.AddWatched(item);
+        Buffer.Add(O);
+    }
+
+    std::unique_ptr<TListedBlock> Blocks[2];
+    TStaticItem* A1 = nullptr;
+    TStaticItem* A2 = nullptr;
+    TStaticItem* B1 = nullptr;
+    TStaticItem* O = nullptr;
+};
+
+TEST_F(WatchedBlockTest, EachBlockIsHeldWhileItsItemsAreListedAndLetGoByClear) {
+    ListBoth();
+    EXPECT_EQ(Blocks[0]->RefCount, 1) << "one reference for the block, however many items it lists";
+    EXPECT_EQ(Blocks[1]->RefCount, 2) << "the block's and the own lock of the item added alone";
+    EXPECT_TRUE(O->Locked());
+    // A watched item deleted and let go by its block keeps the block held until Clear.
+    Buffer.Delete(A1);
+    A1->Delete();
+    EXPECT_EQ(Blocks[0]->RefCount, 1);
+    Buffer.Clear();
+    EXPECT_EQ(Blocks[0]->RefCount, 0);
+    EXPECT_EQ(Blocks[1]->RefCount, 0);
+    EXPECT_FALSE(O->Locked());
+    // The next rebuild holds them again; the watch left no handler behind.
+    ListBoth();
+    EXPECT_EQ(Blocks[0]->RefCount, 1);
+    EXPECT_EQ(Blocks[1]->RefCount, 2);
+}
+
+TEST_F(WatchedBlockTest, AnEvictedBlockTakesItsEntriesAndTheListsHoldOnItAlong) {
+    ListBoth();
+    // Its items go first, as when the cache frees the block, then the block.
+    Items[0].reset();
+    Items[1].reset();
+    Blocks[0].reset();
+    EXPECT_EQ(Order(), (std::vector<TWorldItem*>{B1, O}));
+    EXPECT_EQ(Buffer.Count(), 2u);
+    ExpectLastIsTail();
+    // Clear lets go of the block that is left and does not reach the freed one.
+    Buffer.Clear();
+    EXPECT_EQ(Blocks[1]->RefCount, 0);
+    EXPECT_FALSE(O->Locked());
+}
+
+TEST_F(WatchedBlockTest, AnItemMovedToAnotherBlockLeavesBothHeldRightAndBothFreeAfterClear) {
+    struct Row {
+        const char* Name;
+        bool Watched;
+        int32_t FromWhileListed; // references of the old block after the move
+        int32_t ToWhileListed;   // and of the new one
+    };
+    for (const Row& row : {Row{"its own lock moves with it", false, 0, 1},
+                           Row{"the list's hold stays on the watched block", true, 1, 0}}) {
+        TStaticItem* item = Owned(Blocks[0].get(), 1);
+        if (row.Watched) {
+            Buffer.WatchBlock(Blocks[0].get());
+            Buffer.AddWatched(item);
+        } else {
+            Buffer.Insert(item);
+        }
+        EXPECT_EQ(Blocks[0]->RefCount, 1) << row.Name;
+        item->SetOwner(Blocks[1].get());
+        EXPECT_EQ(Blocks[0]->RefCount, row.FromWhileListed) << row.Name;
+        EXPECT_EQ(Blocks[1]->RefCount, row.ToWhileListed) << row.Name;
+        Buffer.Clear();
+        EXPECT_EQ(Blocks[0]->RefCount, 0) << row.Name;
+        EXPECT_EQ(Blocks[1]->RefCount, 0) << row.Name;
+    }
 }
 
 class FindTest : public ScreenBufferTest {
