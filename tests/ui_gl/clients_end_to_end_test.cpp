@@ -12,7 +12,7 @@
 #include "world/landscape.h"
 
 #include "support/game_data_writer.h"
-#include "support/global_test_state.h"
+#include "support/login_test.h"
 #include "support/packet_bytes.h"
 #include "support/test_map_server.h"
 #include "support/window_front_end.h"
@@ -34,10 +34,6 @@ namespace {
 
 constexpr uint16_t kBlocks = 8;
 
-bool waitFor(const std::function<bool()>& ACondition) {
-    return QTest::qWaitFor(ACondition, 15000);
-}
-
 // Bytes of a NUL-ended string.
 QByteArray z(const QByteArray& AText) {
     return AText + QByteArray(1, '\0');
@@ -55,7 +51,7 @@ public:
         if (!FSocket.waitForConnected(5000))
             return false;
         Send(TLoginRequestPacket(FName.toUtf8(), QByteArrayLiteral("secret")));
-        return waitFor([&] { return FLoggedIn; });
+        return LoginTest::waitFor([&] { return FLoggedIn; });
     }
     void Send(TPacket&& APacket) {
         TEnhancedMemoryStream& stream = APacket.Stream();
@@ -103,13 +99,10 @@ private:
     std::vector<QByteArray> FClientMessages;
 };
 
-class ClientsEndToEnd : public ::testing::Test {
+class ClientsEndToEnd : public LoginTest {
 protected:
     void SetUp() override {
-        globals.emplace([this](TMessageKind AKind, const QString& ACaption, const QString& AText) {
-            dialogs << QStringLiteral("%1|%2|%3").arg(int(AKind)).arg(ACaption, AText);
-        });
-        InstallLandscapeFactory(NetworkPacketSender());
+        LoginTest::SetUp();
         data.PutSample();
         const TLoginInput input = ServeTestLogin(server, kBlocks, data.Path());
         ASSERT_NE(input.Port, 0);
@@ -121,11 +114,8 @@ protected:
         ASSERT_TRUE(waitFor([&] { return names() == QStringList{QStringLiteral("editor")}; }));
         EXPECT_EQ(window->vstChat->topLevelItemCount(), 0);
     }
-    void TearDown() override {
-        if (!globals)
-            return;
-        LogOutWithWindows(frontEnd, network);
-        globals.reset();
+    QString ShownText(TMessageKind AKind, const QString& ACaption, const QString& AText) const override {
+        return QStringLiteral("%1|%2|%3").arg(int(AKind)).arg(ACaption, AText);
     }
 
     QStringList names() const {
@@ -151,11 +141,7 @@ protected:
 
     SyntheticGameData::DataFolder data;
     TestMapServer server;
-    WindowFrontEnd frontEnd;
-    std::unique_ptr<TdmNetwork> network;
     TfrmMain* window = nullptr;
-    QStringList dialogs;
-    std::optional<GlobalTestState> globals;
 };
 
 TEST_F(ClientsEndToEnd, TwoUsersSeeEachOtherChatJumpAndLeave) {

@@ -14,7 +14,7 @@
 #include "world/map_cell.h"
 
 #include "support/gl_test_context.h"
-#include "support/global_test_state.h"
+#include "support/login_test.h"
 #include "support/test_map_server.h"
 #include "support/window_front_end.h"
 
@@ -33,14 +33,13 @@ namespace {
 constexpr int kViewWidth = 1920;
 constexpr int kViewHeight = 1080;
 
-class DemoSmokeTest : public ::testing::Test {
+class DemoSmokeTest : public LoginTest {
 protected:
     void SetUp() override {
         SharedContext& gl = GLContext();
         if (!gl.Missing.isEmpty())
             GTEST_SKIP() << gl.Missing.toStdString();
-        globals.emplace([this](TMessageKind, const QString&, const QString& text) { dialogs << text; });
-        InstallLandscapeFactory(NetworkPacketSender());
+        LoginTest::SetUp();
         QString error;
         ASSERT_TRUE(dataDir.isValid());
         ASSERT_TRUE(DemoData::WriteFolder(dataDir.path(), error)) << error.toStdString();
@@ -50,13 +49,6 @@ protected:
         window = LogInWithWindows(frontEnd, network, server.Port(), dataDir.path());
         ASSERT_TRUE(window);
     }
-    void TearDown() override {
-        if (!globals)
-            return;
-        LogOutWithWindows(frontEnd, network);
-        globals.reset();
-    }
-
     bool viewBlocksCached() const {
         if (!window->ScreenBufferState().testFlag(TfrmMain::TScreenBufferFlag::Built))
             return false;
@@ -83,11 +75,7 @@ protected:
     TestMapServer server;
     TestWorld* world = nullptr;
     DemoWorld::Cell spawn;
-    WindowFrontEnd frontEnd;
-    std::unique_ptr<TdmNetwork> network;
     TfrmMain* window = nullptr;
-    QStringList dialogs;
-    std::optional<GlobalTestState> globals;
 };
 
 TEST_F(DemoSmokeTest, TheFullHDFrameShowsEveryCellOfTheVillageWithItsTerrain) {

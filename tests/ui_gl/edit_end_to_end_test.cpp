@@ -61,16 +61,6 @@ QByteArray staticPacket(uint8_t AId, const QByteArray& AIdentity, const QByteArr
 }
 
 // Counts the leave events that reach an object.
-class LeaveCounter : public QObject {
-public:
-    bool eventFilter(QObject*, QEvent* AEvent) override {
-        if (AEvent->type() == QEvent::Leave)
-            ++Count;
-        return false;
-    }
-    int Count = 0;
-};
-
 // Which way a dialog of the commit is answered, once it is up.
 enum class TAnswer { None, Yes, No, MoveBottomRight, Disconnect };
 
@@ -82,19 +72,8 @@ protected:
             return;
         server.TakeReceived();
         initial = mapText();
-        // The test's pointer is QTest's; the system's pointer rests outside the window. Resting
-        // over the view, it had the option windows, which open at it, cover the view, and the
-        // system then reported the pointer leaving the view, which cleared the hover item.
-        const QPoint rest = main().screen()->geometry().topLeft() + QPoint(20, 20);
-        ASSERT_FALSE(main().frameGeometry().contains(rest));
-        LeaveCounter leaves;
-        window()->installEventFilter(&leaves);
-        const bool inside = main().geometry().contains(QCursor::pos());
-        QCursor::setPos(rest);
-        // Only once the system's leave has come does the test's pointer own the window.
-        const bool rested = waitFor([&] { return QCursor::pos() == rest && (!inside || leaves.Count > 0); });
-        window()->removeEventFilter(&leaves);
-        ASSERT_TRUE(rested);
+        // The option windows open at the system's pointer: over the view they would cover it.
+        ASSERT_TRUE(RestSystemPointerOutside());
     }
 
     // The client's cells and statics around the view centre.

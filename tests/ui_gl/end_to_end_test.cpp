@@ -25,7 +25,7 @@
 #include "support/file_bytes.h"
 #include "support/game_data_writer.h"
 #include "support/gl_test_context.h"
-#include "support/global_test_state.h"
+#include "support/login_test.h"
 #include "support/test_map_server.h"
 #include "support/window_front_end.h"
 #include "ui/tools/fake_cursor.h"
@@ -57,24 +57,19 @@ constexpr int kViewWidth = 400;
 constexpr int kViewHeight = 300;
 constexpr int kHalfCell = 22;
 
-bool waitFor(const std::function<bool()>& ACondition) {
-    return QTest::qWaitFor(ACondition, 15000);
-}
-
 bool near(QRgb AActual, uint32_t AExpected, int ATolerance) {
     return std::abs(qRed(AActual) - int((AExpected >> 16) & 0xFF)) <= ATolerance &&
            std::abs(qGreen(AActual) - int((AExpected >> 8) & 0xFF)) <= ATolerance &&
            std::abs(qBlue(AActual) - int(AExpected & 0xFF)) <= ATolerance;
 }
 
-class EndToEndDrawing : public ::testing::Test {
+class EndToEndDrawing : public LoginTest {
 protected:
     void SetUp() override {
         SharedContext& gl = GLContext();
         if (!gl.Missing.isEmpty())
             GTEST_SKIP() << gl.Missing.toStdString();
-        globals.emplace([this](TMessageKind, const QString&, const QString& text) { dialogs << text; });
-        InstallLandscapeFactory(NetworkPacketSender());
+        LoginTest::SetUp();
         data.PutSample();
         const TLoginInput input =
             ServeTestLogin(server, kBlocks, data.Path(), {{0, 0, kCells - 1, kCells - 1}});
@@ -94,13 +89,6 @@ protected:
         window = LogInWithWindows(frontEnd, network, server.Port(), data.Path());
         ASSERT_TRUE(window);
     }
-    void TearDown() override {
-        if (!globals)
-            return;
-        LogOutWithWindows(frontEnd, network);
-        globals.reset();
-    }
-
     // Shows the window with a map view of a fixed size around the world's centre and waits until
     // the frame holds every block of the view.
     void showAtCentre() {
@@ -171,11 +159,7 @@ protected:
     SyntheticGameData::DataFolder data;
     TestMapServer server;
     TestWorld* world = nullptr;
-    WindowFrontEnd frontEnd;
-    std::unique_ptr<TdmNetwork> network;
     TfrmMain* window = nullptr;
-    QStringList dialogs;
-    std::optional<GlobalTestState> globals;
 };
 
 TEST_F(EndToEndDrawing, TheFrameShowsTheTerrainOfTheServedWorld) {

@@ -3,8 +3,6 @@
 // A login to the test map server with the real session windows on a flat world of terrain tile 1
 // at altitude 0 with one static (or the statics a test serves instead), the view centred on
 // (20, 20) in a 640 x 480 map view.
-#include "net/dm_network.h"
-#include "net/tcp_client_component.h"
 #include "render/material.h"
 #include "render/screen_buffer.h"
 #include "ui/main_window/frm_main.h"
@@ -13,30 +11,23 @@
 #include "world/landscape.h"
 
 #include "support/game_data_writer.h"
-#include "support/global_test_state.h"
+#include "support/login_test.h"
 #include "support/test_map_server.h"
 #include "support/window_front_end.h"
 
 #include <QTest>
 #include <QWindow>
-#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
-#include <optional>
 #include <vector>
 
-class FlatWorldLogin : public ::testing::Test {
+class FlatWorldLogin : public LoginTest {
 protected:
     static constexpr uint16_t kBlocks = 8;
     static constexpr TestWorld::Static kStatic{22, 22, 0, 0, 0};
 
-    static bool waitFor(const std::function<bool()>& ACondition) {
-        return QTest::qWaitFor(ACondition, 15000);
-    }
-
     void SetUp() override {
-        globals.emplace([this](TMessageKind, const QString&, const QString& text) { dialogs << text; });
-        InstallLandscapeFactory(NetworkPacketSender());
+        LoginTest::SetUp();
         data.PutSample();
         const TLoginInput input = ServeTestLogin(server, kBlocks, data.Path());
         ASSERT_NE(input.Port, 0);
@@ -49,10 +40,7 @@ protected:
                 world.BlockStatics(x, y).clear();
         for (const TestWorld::Static& item : ServedStatics())
             world.BlockStatics(item.X / 8, item.Y / 8).push_back(item);
-        frontEnd.script = {input};
-        network = std::make_unique<TdmNetwork>(std::make_unique<TcpClientComponent>(), frontEnd);
-        network->DataModuleCreate();
-        ASSERT_TRUE(waitFor([&] { return network->State() == TdmNetwork::TState::LoggedIn; }));
+        ASSERT_TRUE(LogIn({input}));
         const DriverAllocations driver;
         main().oglGameWindow->setFixedSize(640, 480);
         main().show();
@@ -63,14 +51,6 @@ protected:
     // The statics of the world, and the frame the set-up waits for.
     virtual std::vector<TestWorld::Static> ServedStatics() const { return {kStatic}; }
     virtual bool Drawn() const { return staticEntry() != nullptr; }
-    void TearDown() override {
-        if (!globals)
-            return;
-        LogOutWithWindows(frontEnd, network);
-        globals.reset();
-    }
-
-    TfrmMain& main() const { return *frontEnd.session->MainWindow(); }
     TLandscape& landscape() const { return *GameResources->LandscapeAs<TLandscape>(); }
     QWindow* window() const { return main().windowHandle(); }
 
@@ -103,8 +83,4 @@ protected:
 
     SyntheticGameData::DataFolder data;
     TestMapServer server;
-    WindowFrontEnd frontEnd;
-    std::unique_ptr<TdmNetwork> network;
-    QStringList dialogs;
-    std::optional<GlobalTestState> globals;
 };

@@ -15,7 +15,7 @@
 #include "world/static_item.h"
 
 #include "support/game_data_writer.h"
-#include "support/global_test_state.h"
+#include "support/login_test.h"
 #include "support/test_map_server.h"
 #include "support/window_front_end.h"
 #include "ui/tools/fake_cursor.h"
@@ -40,11 +40,10 @@ namespace {
 
 constexpr uint16_t kBlocks = 4;
 
-class HueAndFilterEndToEnd : public ::testing::Test {
+class HueAndFilterEndToEnd : public LoginTest {
 protected:
     void SetUp() override {
-        globals.emplace([this](TMessageKind, const QString&, const QString& text) { dialogs << text; });
-        InstallLandscapeFactory(NetworkPacketSender());
+        LoginTest::SetUp();
         data.PutSample();
         const TLoginInput input = ServeTestLogin(server, kBlocks, data.Path());
         ASSERT_NE(input.Port, 0);
@@ -54,13 +53,6 @@ protected:
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     }
-    void TearDown() override {
-        if (!globals)
-            return;
-        LogOutWithWindows(frontEnd, network);
-        globals.reset();
-    }
-
     // Both tile kinds listed; the rows of AIds selected.
     void selectTiles(const std::vector<int32_t>& AIds) {
         QTest::mouseClick(window->cbTerrain, Qt::LeftButton);
@@ -75,12 +67,8 @@ protected:
         }
     }
 
-    std::optional<GlobalTestState> globals;
-    QStringList dialogs;
     SyntheticGameData::DataFolder data;
     TestMapServer server;
-    WindowFrontEnd frontEnd;
-    std::unique_ptr<TdmNetwork> network;
     TfrmMain* window = nullptr;
 };
 

@@ -18,7 +18,7 @@
 #include "support/file_bytes.h"
 #include "support/game_data_writer.h"
 #include "support/gl_test_context.h"
-#include "support/global_test_state.h"
+#include "support/login_test.h"
 #include "support/packet_bytes.h"
 #include "support/program_resource_writer.h"
 #include "support/test_map_server.h"
@@ -42,10 +42,6 @@ constexpr int kViewWidth = 400;
 constexpr int kViewHeight = 300;
 constexpr int kArrow = 32;
 constexpr QRgb kWhite = 0xFFFFFFFF;
-
-bool waitFor(const std::function<bool()>& ACondition) {
-    return QTest::qWaitFor(ACondition, 15000);
-}
 
 bool near(QRgb AActual, QRgb AExpected, int ATolerance) {
     return std::abs(qRed(AActual) - qRed(AExpected)) <= ATolerance &&
@@ -74,17 +70,16 @@ std::vector<QByteArray> knownResources() {
             Png(solid(24, 24, kWhite))};
 }
 
-class OverlayEndToEnd : public ::testing::Test {
+class OverlayEndToEnd : public LoginTest {
 protected:
     void SetUp() override {
         SharedContext& gl = GLContext();
         if (!gl.Missing.isEmpty())
             GTEST_SKIP() << gl.Missing.toStdString();
-        globals.emplace([](TMessageKind, const QString&, const QString&) {});
+        LoginTest::SetUp();
         const QString resourceFile = resourceDir.filePath(QStringLiteral("vellmar.dat"));
         WriteFileBytes(resourceFile, ProgramResources::ResourceFile(knownResources()));
         ResourceManager = std::make_unique<TResourceManager>(resourceFile);
-        InstallLandscapeFactory(NetworkPacketSender());
         data.PutSample();
         ASSERT_NE(ServeTestLogin(server, kBlocks, data.Path()).Port, 0);
         world = &server.ServeWorld(kBlocks, kBlocks, 20240611, 4, 0);
@@ -104,13 +99,7 @@ protected:
             return true;
         }));
     }
-    void TearDown() override {
-        if (!globals)
-            return;
-        LogOutWithWindows(frontEnd, network);
-        ResourceManager.reset();
-        globals.reset();
-    }
+    void AfterLogOut() override { ResourceManager.reset(); }
 
     // The frame after a paint of the current state.
     QImage frame() {
@@ -130,10 +119,7 @@ protected:
     SyntheticGameData::DataFolder data;
     TestMapServer server;
     TestWorld* world = nullptr;
-    WindowFrontEnd frontEnd;
-    std::unique_ptr<TdmNetwork> network;
     TfrmMain* window = nullptr;
-    std::optional<GlobalTestState> globals;
 };
 
 TEST_F(OverlayEndToEnd, TheFlatViewLabelsEachCellWithItsAltitude) {

@@ -13,7 +13,7 @@
 
 #include "support/file_bytes.h"
 #include "support/game_data_writer.h"
-#include "support/global_test_state.h"
+#include "support/login_test.h"
 #include "support/test_map_server.h"
 #include "support/window_front_end.h"
 
@@ -32,37 +32,21 @@ namespace {
 
 constexpr uint16_t kBlocks = 16;
 
-bool waitFor(const std::function<bool()>& ACondition) {
-    return QTest::qWaitFor(ACondition, 15000);
-}
-
 QRgb pixelOf(uint16_t AColor) {
     return qRgb(((AColor >> 10) & 31) << 3, ((AColor >> 5) & 31) << 3, (AColor & 31) << 3);
 }
 
-class RadarEndToEnd : public ::testing::Test {
+class RadarEndToEnd : public LoginTest {
 protected:
     void SetUp() override {
-        globals.emplace([this](TMessageKind, const QString&, const QString& text) { dialogs << text; });
-        InstallLandscapeFactory(NetworkPacketSender());
+        LoginTest::SetUp();
         data.PutSample();
         const TLoginInput input = ServeTestLogin(server, kBlocks, data.Path());
         ASSERT_NE(input.Port, 0);
         world = &server.ServeWorld(kBlocks, kBlocks, 20240611, 4, 0);
-        frontEnd.script = {input, input};
-        network = std::make_unique<TdmNetwork>(std::make_unique<TcpClientComponent>(), frontEnd);
-        network->DataModuleCreate();
-        ASSERT_TRUE(waitFor([&] { return network->State() == TdmNetwork::TState::LoggedIn; }));
-    }
-    void TearDown() override {
-        if (!globals)
-            return;
-        frontEnd.FreeSession();
-        network.reset();
-        globals.reset();
+        ASSERT_TRUE(LogIn({input, input}));
     }
 
-    TfrmMain& main() const { return *frontEnd.session->MainWindow(); }
     TfrmRadarMap& radar() const { return *frontEnd.session->RadarMap(); }
 
     // Disconnects as the user does and waits for the next login's windows.
@@ -103,10 +87,6 @@ protected:
     SyntheticGameData::DataFolder data;
     TestMapServer server;
     TestWorld* world = nullptr;
-    WindowFrontEnd frontEnd;
-    std::unique_ptr<TdmNetwork> network;
-    QStringList dialogs;
-    std::optional<GlobalTestState> globals;
 };
 
 TEST_F(RadarEndToEnd, TheFirstLoginDownloadsTheRadarMapAndTheSecondDrawsItFromTheCache) {

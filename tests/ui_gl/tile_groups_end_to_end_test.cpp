@@ -15,7 +15,7 @@
 
 #include "support/file_bytes.h"
 #include "support/game_data_writer.h"
-#include "support/global_test_state.h"
+#include "support/login_test.h"
 #include "support/test_map_server.h"
 #include "support/window_front_end.h"
 
@@ -36,10 +36,6 @@ namespace {
 
 constexpr uint16_t kBlocks = 8;
 
-bool waitFor(const std::function<bool()>& ACondition) {
-    return QTest::qWaitFor(ACondition, 15000);
-}
-
 // A press, a move and a release on a splitter, AByPixels up or down the page.
 void dragSplitter(QFrame* ASplitter, int AByPixels) {
     const QPoint start(10, 2);
@@ -56,11 +52,10 @@ void dragSplitter(QFrame* ASplitter, int AByPixels) {
     send(QEvent::MouseButtonRelease, start + QPoint(0, before + AByPixels - ASplitter->y()), Qt::NoButton);
 }
 
-class TileGroupsEndToEnd : public ::testing::Test {
+class TileGroupsEndToEnd : public LoginTest {
 protected:
     void SetUp() override {
-        globals.emplace([this](TMessageKind, const QString&, const QString& AText) { dialogs << AText; });
-        InstallLandscapeFactory(NetworkPacketSender());
+        LoginTest::SetUp();
         data.PutSample();
         WriteFileBytes(frontEnd.appDir.filePath(QStringLiteral("gtiles.xml")),
                        R"(<groups><genericnode name="Камни"><item id="1"/><item id="3"/><item id="2"/>
@@ -68,30 +63,16 @@ protected:
         const TLoginInput input = ServeTestLogin(server, kBlocks, data.Path());
         ASSERT_NE(input.Port, 0);
         server.ServeWorld(kBlocks, kBlocks, 7, 4, 0);
-        frontEnd.script = {input, input};
-        network = std::make_unique<TdmNetwork>(std::make_unique<TcpClientComponent>(), frontEnd);
-        network->DataModuleCreate();
-        ASSERT_TRUE(
-            waitFor([&] { return network->State() == TdmNetwork::TState::LoggedIn && frontEnd.session; }));
+        ASSERT_TRUE(LogIn({input, input}));
     }
     void TearDown() override {
         SetInputQueryHandler(previousQuery);
-        if (!globals)
-            return;
-        frontEnd.FreeSession();
-        network.reset();
-        globals.reset();
+        LoginTest::TearDown();
     }
-
-    TfrmMain& main() const { return *frontEnd.session->MainWindow(); }
 
     const DriverAllocations driver;
     SyntheticGameData::DataFolder data;
     TestMapServer server;
-    WindowFrontEnd frontEnd;
-    std::unique_ptr<TdmNetwork> network;
-    QStringList dialogs;
-    std::optional<GlobalTestState> globals;
     TInputQueryHandler previousQuery;
 };
 
