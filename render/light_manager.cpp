@@ -2,11 +2,10 @@
 
 #include "gamedata/tiledata_flags.h"
 #include "render/additive_canvas.h"
+#include "render/draw_list_walk.h"
 #include "render/framebuffer_extension.h"
 #include "render/gl_texture.h"
 #include "render/map_gl_state.h"
-#include "render/screen_buffer.h"
-#include "render/screen_entry.h"
 #include "render/texture_factory.h"
 #include "world/world_item.h"
 
@@ -22,7 +21,8 @@ constexpr int32_t kNoItem = std::numeric_limits<int32_t>::min();
 
 int32_t tileNumberOf(const TWorldItem& AItem) {
     // Preview ghosts are statics too.
-    return AItem.Kind() == TWorldItemKind::Static ? AItem.GetTileID() + kFirstStaticTile : AItem.GetTileID();
+    const int32_t tile = DrawTileID(AItem);
+    return AItem.Kind() == TWorldItemKind::Static ? tile + kFirstStaticTile : tile;
 }
 
 void setLinearClamped(GLint AWrap) {
@@ -88,10 +88,10 @@ void TLightManager::SetLightLevel(uint8_t ALevel) {
 }
 
 int32_t TLightManager::LightIDOf(const TWorldItem& AItem) const {
-    return FTiles.StaticTiles.Get(AItem.GetTileID()).LightID;
+    return FTiles.StaticTiles.Get(DrawTileID(AItem)).LightID;
 }
 
-bool TLightManager::IsLightSource(const TWorldItem& AItem) const {
+inline bool TLightManager::IsLightSource(const TWorldItem& AItem) const {
     // Ids beyond the tables have no flags.
     const int32_t tile = tileNumberOf(AItem);
     return tile >= 0 && size_t(tile) < FLightTiles.size() && FLightTiles[size_t(tile)] != 0;
@@ -102,34 +102,34 @@ void TLightManager::UpdateLightSources(int32_t ALeft, int32_t AWidth, int32_t AT
     LightSources.clear();
     const int64_t width = std::max(AWidth, 0);
     const int64_t height = std::max(AHeight, 0);
-    // Per cell, the altitude of the last item drawn there that is not a light.
-    std::vector<int32_t> grid(size_t(width * height), kNoItem);
+    // Per cell, the altitude of the last item drawn there that is not a light. The grid and the
+    // candidates keep their memory from call to call: the view's size rarely changes.
+    FCoverGrid.assign(size_t(width * height), kNoItem);
     const auto cellOf = [&](int64_t AX, int64_t AY) -> int32_t* {
         const int64_t x = AX - ALeft;
         const int64_t y = AY - ATop;
         if (x < 0 || y < 0 || x >= width || y >= height)
             return nullptr;
-        return &grid[size_t(y * width + x)];
+        return &FCoverGrid[size_t(y * width + x)];
     };
 
-    std::vector<const TWorldItem*> candidates;
-    PScreenEntry entry = nullptr;
-    while (AScreenBuffer.Iterate(entry)) {
-        const TWorldItem* item = entry->Item;
-        if (entry->State != 0 || !item)
-            continue;
+    FCandidates.clear();
+    WalkDrawList(AScreenBuffer, [&](PScreenEntry AEntry) {
+        const TWorldItem* item = AEntry->Item;
+        if (AEntry->State != 0 || !item)
+            return;
         if (IsLightSource(*item))
-            candidates.push_back(item);
+            FCandidates.push_back({item, item->X(), item->Y(), DrawZ(*item)});
         else if (int32_t* cell = cellOf(item->X(), item->Y()))
-            *cell = item->GetZ();
-    }
+            *cell = DrawZ(*item);
+    });
 
-    for (const TWorldItem* candidate : candidates) {
+    for (const TLightCandidate& candidate : FCandidates) {
         // The cell below on screen; the last column and row have none in the range.
-        const int32_t* below = cellOf(int64_t(candidate->X()) + 1, int64_t(candidate->Y()) + 1);
-        if (below && *below != kNoItem && *below >= candidate->GetZ() + kCoveringHeight)
+        const int32_t* below = cellOf(int64_t(candidate.X) + 1, int64_t(candidate.Y) + 1);
+        if (below && *below != kNoItem && *below >= candidate.Z + kCoveringHeight)
             continue;
-        LightSources.push_back(std::make_unique<TLightSource>(*this, *candidate));
+        LightSources.push_back(std::make_unique<TLightSource>(*this, *candidate.Item));
     }
     OverlayValid = false;
 }

@@ -101,6 +101,17 @@ private:
     TLightTileData FTiles;
     // Whether a tile id (terrain, or $4000 + static number) has the Lightsource flag.
     std::vector<uint8_t> FLightTiles;
+    // A light found by the walk, with what the covering test reads of it, so that the item need not
+    // be read again.
+    struct TLightCandidate {
+        const TWorldItem* Item = nullptr;
+        int32_t X = 0;
+        int32_t Y = 0;
+        int32_t Z = 0;
+    };
+    // The working memory of UpdateLightSources.
+    std::vector<int32_t> FCoverGrid;
+    std::vector<TLightCandidate> FCandidates;
     std::unique_ptr<TFramebufferExtension> FFramebuffers;
     // What OverlayTexture was made for; a rebuild of the same size on the same path redraws it in
     // place instead of allocating a screen-sized texture again.

@@ -1,8 +1,8 @@
 #include "render/light_source.h"
 
+#include "render/draw_list_walk.h"
 #include "render/light_manager.h"
 #include "render/light_material.h"
-#include "world/world_item.h"
 
 namespace {
 constexpr int32_t kHalfCell = 22;
@@ -16,7 +16,7 @@ TLightSource::TLightSource(TLightManager& AManager, const TWorldItem& AItem) {
         return;
     Material->AddRef();
     AManager.GetScreenPosition(AItem.X(), AItem.Y(), X, Y);
-    Z = int16_t(AItem.GetZ() * kAltitudeLift);
+    Z = int16_t(DrawZ(AItem) * kAltitudeLift);
     // The centre of the cell's diamond, raised by the altitude.
     Y = Y + kHalfCell - Z;
 }
