@@ -33,7 +33,7 @@ void* TStaticItem::operator new(size_t ASize) {
 
 void TStaticItem::operator delete(void* AItem, size_t ASize) {
     if (ASize != sizeof(TStaticItem)) {
-        ::operator delete(AItem, ASize);
+        ::operator delete(AItem);
         return;
     }
     TStaticItemPool::Free(AItem);

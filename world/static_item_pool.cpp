@@ -10,6 +10,7 @@
 #endif
 #endif
 
+#ifndef VELLMAR_POOL_OFF
 namespace {
 
 struct TFreeSlot {
@@ -45,6 +46,7 @@ void addSlab(size_t ASlotSize) {
 }
 
 } // namespace
+#endif
 
 void* TStaticItemPool::Allocate(size_t ASlotSize) {
 #ifdef VELLMAR_POOL_OFF
