@@ -1,6 +1,6 @@
 #include "gamedata/mul_block.h"
 
-TMulBlock::TMulBlock() : OnDestroy(std::make_unique<TMulBlockEventHandler>()) {}
+TMulBlock::TMulBlock() = default;
 
 TMulBlock::~TMulBlock() {
     if (OnDestroy)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gamedata/mul_block_changed.h"
-#include "gamedata/mul_block_event_handler.h"
+#include "gamedata/mul_block_destroy_list.h"
 
 #include <QIODevice>
 #include <cstdint>
@@ -13,7 +13,7 @@
 // destruction, and the operations that copy it, size it and write it in its file form.
 class TMulBlock {
 public:
-    // Makes the destroy-handler list (world items and blocks).
+    // Gives the record a destroy-handler list (world items and blocks), empty until a handler comes.
     TMulBlock();
     // Fires the destroy handlers with this record. They run from the base destructor, where the
     // record is only a TMulBlock any more: handlers may compare the pointer, nothing else.
@@ -40,12 +40,12 @@ public:
     TMulBlockChanged OnChanged;
     TMulBlockChanged OnRelease;
     // Present only for records made through the public constructor.
-    std::unique_ptr<TMulBlockEventHandler> OnDestroy;
+    TMulBlockDestroyList OnDestroy{true};
 
 protected:
     // The data file records, which never get a destroy-handler list.
     struct TWithoutDestroyList {};
-    explicit TMulBlock(TWithoutDestroyList) {}
+    explicit TMulBlock(TWithoutDestroyList) : OnDestroy(false) {}
 
 private:
     static void ReleaseBlock(TMulBlock* ABlock);

@@ -23,7 +23,6 @@ TCompressedPacket::TCompressedPacket(std::unique_ptr<TPacket> APacket) : TPacket
 
 namespace {
 
-constexpr int kInflateChunk = 64 * 1024;
 constexpr uint8_t kCompressedPacketId = 0x01;
 
 class Inflater {
@@ -36,31 +35,25 @@ public:
     Inflater(const Inflater&) = delete;
     Inflater& operator=(const Inflater&) = delete;
 
-    // Inflates Input into Output until Wanted bytes are there or the zlib stream yields no more.
-    // The output grows chunk by chunk, so an announced size costs nothing until data backs it.
-    void Run(const QByteArray& Input, uint32_t Wanted, TEnhancedMemoryStream& Output) {
+    // Inflates Input straight into AOutput, which has room for AWanted bytes, until they are all
+    // there or the zlib stream yields no more; returns the number of bytes produced.
+    uint32_t Run(const QByteArray& Input, uint8_t* AOutput, uint32_t AWanted) {
         FStream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(Input.constData()));
         FStream.avail_in = static_cast<uInt>(Input.size());
-        uint8_t chunk[kInflateChunk];
-        uint32_t produced = 0;
-        while (produced < Wanted) {
-            const uInt room = static_cast<uInt>(std::min<uint32_t>(Wanted - produced, sizeof chunk));
-            FStream.next_out = chunk;
-            FStream.avail_out = room;
+        FStream.next_out = AOutput;
+        FStream.avail_out = static_cast<uInt>(AWanted);
+        while (FStream.avail_out > 0) {
+            const uInt room = FStream.avail_out;
             const int result = inflate(&FStream, Z_NO_FLUSH);
-            const uInt got = room - FStream.avail_out;
-            if (got > 0) {
-                Output.Write(chunk, static_cast<int32_t>(got));
-                produced += got;
-            }
             if (result == Z_STREAM_END)
                 break;
-            if (result == Z_BUF_ERROR && got == 0)
+            if (result == Z_BUF_ERROR && FStream.avail_out == room)
                 break; // the input ran out before the announced size
             if (result != Z_OK && result != Z_BUF_ERROR)
                 throw ECompressionError(std::string("Invalid compressed packet: ") +
                                         (FStream.msg ? FStream.msg : "zlib error"));
         }
+        return AWanted - static_cast<uint32_t>(FStream.avail_out);
     }
 
 private:
@@ -83,9 +76,12 @@ void OnCompressedPacket(TEnhancedMemoryStream& ABuffer) {
     QByteArray input(remaining, Qt::Uninitialized);
     input.resize(ABuffer.Read(input.data(), remaining));
 
+    // One buffer of the announced size, which the limit above bounds, filled in place.
     TEnhancedMemoryStream inflated;
-    Inflater().Run(input, innerSize, inflated);
-    const int32_t inflatedSize = inflated.GetSize();
+    inflated.SetSize(static_cast<int32_t>(innerSize));
+    const auto inflatedSize =
+        static_cast<int32_t>(Inflater().Run(input, inflated.WritableMemory(), innerSize));
+    inflated.SetSize(inflatedSize);
     if (inflatedSize < 1)
         return;
 

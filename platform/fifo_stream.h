@@ -36,6 +36,8 @@ public:
     bool IsLocked() const { return FLockOffset != 0 || FLockSavedSize != 0; }
 
     const uint8_t* Memory() const { return FMemory; }
+    // For filling the buffer in place (up to GetSize bytes from the start), without a copy.
+    uint8_t* WritableMemory() { return FMemory; }
     int32_t Capacity() const { return FCapacity; }
 
 protected:

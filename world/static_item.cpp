@@ -4,7 +4,10 @@
 #include "gamedata/byte_writer.h"
 #include "gamedata/device_io.h"
 #include "gamedata/static_tiledata.h"
+#include "world/static_item_pool.h"
 #include "world/static_tile_table.h"
+
+#include <new>
 
 TStaticItem::TStaticItem(TWorldBlock* AOwner, TByteReader* AData, uint16_t ABlockX, uint16_t ABlockY)
     : TWorldItem(TWorldItemKind::Static, AOwner) {
@@ -20,6 +23,20 @@ TStaticItem::TStaticItem(TWorldBlock* AOwner, TByteReader* AData, uint16_t ABloc
 
 TStaticItem::~TStaticItem() {
     FireDestroyHandlers();
+}
+
+void* TStaticItem::operator new(size_t ASize) {
+    if (ASize != sizeof(TStaticItem))
+        return ::operator new(ASize);
+    return TStaticItemPool::Allocate(ASize);
+}
+
+void TStaticItem::operator delete(void* AItem, size_t ASize) {
+    if (ASize != sizeof(TStaticItem)) {
+        ::operator delete(AItem);
+        return;
+    }
+    TStaticItemPool::Free(AItem);
 }
 
 void TStaticItem::SetHue(uint16_t AValue) {

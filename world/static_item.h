@@ -3,6 +3,8 @@
 #include "net/static_identity.h"
 #include "world/world_item.h"
 
+#include <cstddef>
+
 class TByteReader;
 class TByteWriter;
 class TStaticTiledata;
@@ -20,6 +22,10 @@ public:
     explicit TStaticItem(TWorldBlock* AOwner = nullptr, TByteReader* AData = nullptr, uint16_t ABlockX = 0,
                          uint16_t ABlockY = 0);
     ~TStaticItem() override;
+
+    // Statics of exactly this class come from the static pool; larger subclasses from the heap.
+    static void* operator new(size_t ASize);
+    static void operator delete(void* AItem, size_t ASize);
 
     uint16_t Hue() const { return FHue; }
     void SetHue(uint16_t AValue);

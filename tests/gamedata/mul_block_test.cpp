@@ -142,4 +142,27 @@ TEST(MulBlock, NotifyChangedCallsTheChangeCallbackWhenThere) {
     EXPECT_EQ(recorder.calls[0].second, &item);
 }
 
+TEST(MulBlock, TheDestroyListCopesWithNoHandlerAndGoesWithReset) {
+    Recorder recorder;
+    TItem watched;
+    watched.OnDestroy->UnregisterEvent({&recorder, &Recorder::OnA});
+    watched.OnDestroy->FireEvents(&watched);
+    EXPECT_TRUE(recorder.calls.empty());
+    EXPECT_TRUE(watched.OnDestroy) << "a record without handlers still has its list";
+
+    watched.OnDestroy->RegisterEvent({&recorder, &Recorder::OnA});
+    watched.OnDestroy->RegisterEvent({&recorder, &Recorder::OnB});
+    watched.OnDestroy->RegisterEvent({&recorder, &Recorder::OnA});
+    watched.OnDestroy->UnregisterEvent({&recorder, &Recorder::OnA});
+    watched.OnDestroy->FireEvents(&watched);
+    EXPECT_EQ(recorder.Letters(), "BA");
+
+    recorder.calls.clear();
+    watched.OnDestroy.reset();
+    EXPECT_FALSE(watched.OnDestroy);
+    watched.OnDestroy->RegisterEvent({&recorder, &Recorder::OnA});
+    watched.OnDestroy->FireEvents(&watched);
+    EXPECT_TRUE(recorder.calls.empty()) << "a record without the list takes no handler";
+}
+
 } // namespace

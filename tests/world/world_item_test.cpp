@@ -14,6 +14,7 @@
 #include <QBuffer>
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <random>
 #include <stdexcept>
@@ -286,6 +287,36 @@ TEST(StaticItem, RecordRoundTripPlacesTheStaticInItsBlock) {
         expected[2] = char(row.offsetX % 8); // the record keeps X mod 8
         EXPECT_EQ(out.data(), expected);
     }
+}
+
+TEST(StaticItem, StaticsKeepTheirFieldsAndOwnStorageAcrossFreeingAndReuse) {
+    // More statics than one slab holds, freed in shuffled order and made again, with a subclass
+    // among them.
+    const auto make = [](int32_t AValue) -> std::unique_ptr<TStaticItem> {
+        auto item = AValue % 7 == 0 ? std::make_unique<TGhostTile>() : std::make_unique<TStaticItem>();
+        item->SetTileID(AValue);
+        item->SetX(uint16_t(AValue));
+        item->SetHue(uint16_t(AValue));
+        return item;
+    };
+    std::vector<std::unique_ptr<TStaticItem>> items;
+    for (int32_t i = 0; i < 1500; ++i)
+        items.push_back(make(i));
+    std::mt19937 random(7);
+    std::shuffle(items.begin(), items.end(), random);
+    items.resize(700);
+    for (int32_t i = 1500; i < 3000; ++i)
+        items.push_back(make(i));
+
+    std::vector<uintptr_t> starts;
+    for (const auto& item : items) {
+        EXPECT_EQ(item->X(), uint16_t(item->TileID()));
+        EXPECT_EQ(item->Hue(), uint16_t(item->TileID()));
+        starts.push_back(reinterpret_cast<uintptr_t>(item.get()));
+    }
+    std::sort(starts.begin(), starts.end());
+    for (size_t i = 1; i < starts.size(); ++i)
+        EXPECT_GE(starts[i] - starts[i - 1], sizeof(TStaticItem)) << "two statics overlap";
 }
 
 TEST(StaticItem, CloneCarriesTheRecordFieldsOnly) {
