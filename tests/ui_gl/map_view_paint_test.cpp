@@ -6,6 +6,7 @@
 
 #include "support/gl_test_context.h"
 #include "support/global_test_state.h"
+#include "support/offline_main_context.h"
 #include "world/landscape_fixture.h"
 
 #include <QAction>
@@ -26,12 +27,7 @@ protected:
             GTEST_SKIP() << GLContext().Missing.toStdString();
         ASSERT_TRUE(dirs.isValid());
         landscape = std::make_unique<TLandscape>(4, 4, gameData(tiles), sent.sender());
-        TfrmMainContext context;
-        context.Landscape = landscape.get();
-        context.AccessLevel = [] { return TAccessLevel::alNormal; };
-        context.AppDir = dirs.path();
-        context.ConfigDir = dirs.path() + QStringLiteral("/cfg");
-        context.RandomSeed = 1;
+        TfrmMainContext context = OfflineMainContext(landscape.get(), dirs.path());
         window = std::make_unique<TfrmMain>(context);
         // The display is shared with other tests: their windows move the pointer in and out,
         // and each entry and exit repaints. The frames counted here are the idle loop's alone.

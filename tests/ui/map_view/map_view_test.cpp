@@ -4,6 +4,7 @@
 
 #include "render/screen_buffer.h"
 #include "support/global_test_state.h"
+#include "support/offline_main_context.h"
 #include "support/test_map_server.h"
 #include "ui/main_window/frm_main.h"
 #include "ui/map_view/game_window_view.h"
@@ -43,14 +44,9 @@ protected:
     }
 
     TfrmMain& createWindow(int AWidth, int AHeight) {
-        TfrmMainContext context;
-        context.Landscape = landscape.get();
+        TfrmMainContext context = OfflineMainContext(landscape.get(), dirs.path());
         context.Send = [](std::unique_ptr<TPacket>) {};
         context.CheckClose = [](QObject*) {};
-        context.AccessLevel = [] { return TAccessLevel::alNormal; };
-        context.AppDir = dirs.path();
-        context.ConfigDir = dirs.path() + QStringLiteral("/cfg");
-        context.RandomSeed = 1;
         window = std::make_unique<TfrmMain>(context);
         window->oglGameWindow->resize(AWidth, AHeight);
         return *window;

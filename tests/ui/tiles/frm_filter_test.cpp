@@ -5,6 +5,7 @@
 #include "render/tile_id_list_model.h"
 #include "render/tile_id_mime.h"
 #include "support/game_data_writer.h"
+#include "support/offline_main_context.h"
 #include "ui/main_window/frm_main.h"
 #include "ui/map_view/game_window_view.h"
 #include "ui/tiles/tile_browser.h"
@@ -345,13 +346,8 @@ protected:
     void SetUp() override {
         using namespace landscape_fixture;
         landscape = std::make_unique<TLandscape>(uint16_t(4), uint16_t(4), gameData(tiles), [](auto) {});
-        TfrmMainContext context;
-        context.Landscape = landscape.get();
+        TfrmMainContext context = OfflineMainContext(landscape.get(), dirs.path());
         context.CheckClose = [](QObject*) {};
-        context.AccessLevel = [] { return TAccessLevel::alNormal; };
-        context.AppDir = dirs.path();
-        context.ConfigDir = dirs.path() + QStringLiteral("/cfg");
-        context.RandomSeed = 1;
         window = std::make_unique<TfrmMain>(context);
         TFilterContext filterContext;
         filterContext.LeftPanel = window->pcLeft;

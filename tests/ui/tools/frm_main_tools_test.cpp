@@ -11,6 +11,8 @@
 #include "world/virtual_tile.h"
 #include "world/world_item_list.h"
 
+#include "support/offline_main_context.h"
+
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
@@ -30,12 +32,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dirs.isValid());
         harness.receiveBlocks(blockRecord(1, 1, flatCells(10), {BlockStatic{0x2A, 3, 4, 12, 0x1F}}));
-        TfrmMainContext context;
-        context.Landscape = harness.landscape.get();
-        context.AccessLevel = [] { return TAccessLevel::alNormal; };
-        context.AppDir = dirs.path();
-        context.ConfigDir = dirs.path() + QStringLiteral("/cfg");
-        context.RandomSeed = 1;
+        TfrmMainContext context = OfflineMainContext(harness.landscape.get(), dirs.path());
         window = std::make_unique<TfrmMain>(context);
         drawSettings = std::make_unique<TfrmDrawSettings>();
         TToolWindows tools;

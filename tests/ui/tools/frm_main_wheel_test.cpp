@@ -9,6 +9,8 @@
 #include "ui/tools/frm_virtual_layer.h"
 #include "world/landscape_fixture.h"
 
+#include "support/offline_main_context.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -28,12 +30,7 @@ using namespace landscape_fixture;
 struct WheelWindow {
     WheelWindow() {
         harness.receiveBlocks(blockRecord(1, 1, flatCells(10)));
-        TfrmMainContext context;
-        context.Landscape = harness.landscape.get();
-        context.AccessLevel = [] { return TAccessLevel::alNormal; };
-        context.AppDir = dirs.path();
-        context.ConfigDir = dirs.path() + QStringLiteral("/cfg");
-        context.RandomSeed = 1;
+        TfrmMainContext context = OfflineMainContext(harness.landscape.get(), dirs.path());
         // The edit packets; the window sends its position too.
         context.Send = [this](std::unique_ptr<TPacket> APacket) {
             TEnhancedMemoryStream& stream = APacket->Stream();
