@@ -25,6 +25,7 @@
 #include "support/window_front_end.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -111,6 +112,8 @@ protected:
 
     // The pointer comes into the map view.
     void hover(const QPoint& AAt) {
+        // The system's pointer goes there too: a refresh of the hover reads where it is.
+        QCursor::setPos(window->oglGameWindow->mapToGlobal(AAt));
         QTest::mouseMove(window->oglGameWindow, AAt);
         ASSERT_TRUE(waitFor([&] { return window->OverlayUI()->Visible; }));
     }
