@@ -7,6 +7,7 @@
 #include "platform/message_dialog.h"
 #include "ui/admin/frm_edit_account.h"
 #include "ui/common/modal_dialogs.h"
+#include "ui/common/row_list.h"
 
 #include <QAction>
 #include <QApplication>
@@ -104,9 +105,7 @@ TfrmAccountControl::TfrmAccountControl(const TfrmAccountControlContext& AContext
     vstAccounts->setColumnWidth(0, 30);
     vstAccounts->setColumnWidth(1, 200);
     vstAccounts->setColumnWidth(2, 100);
-    vstAccounts->setRootIsDecorated(false);
-    vstAccounts->setSelectionMode(QAbstractItemView::SingleSelection);
-    vstAccounts->setSelectionBehavior(QAbstractItemView::SelectRows);
+    UseAsRowList(*vstAccounts);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -4,6 +4,7 @@
 #include "platform/cp1251.h"
 #include "platform/message_dialog.h"
 #include "ui/admin/frm_region_control.h"
+#include "ui/common/named.h"
 #include "ui/common/password_char_style.h"
 
 #include <QApplication>
@@ -23,11 +24,6 @@
 #include <array>
 
 namespace {
-
-template <class T> T* named(T* AWidget, const char* AName) {
-    AWidget->setObjectName(QLatin1String(AName));
-    return AWidget;
-}
 
 // The entries of cbAccessLevel, in order.
 constexpr std::array<TAccessLevel, 4> kLevels{TAccessLevel::alNone, TAccessLevel::alViewer,

@@ -4,7 +4,9 @@
 #include "platform/message_dialog.h"
 #include "render/tile_id_list_model.h"
 #include "render/tile_id_mime.h"
+#include "ui/common/named.h"
 #include "ui/common/paint_box.h"
+#include "ui/common/row_list.h"
 #include "ui/radar/area_editor.h"
 #include "ui/radar/selection_source.h"
 #include "ui/tiles/tile_list_view.h"
@@ -41,11 +43,6 @@ namespace {
 
 constexpr int32_t kFirstStaticID = 0x4000;
 constexpr int kIndexRole = Qt::UserRole + 1;
-
-template <class T> T* named(T* AWidget, const char* AName) {
-    AWidget->setObjectName(QLatin1String(AName));
-    return AWidget;
-}
 
 QSpinBox* field(QWidget* AParent, const char* AName, int AMin, int AMax, int AValue) {
     auto* box = named(new QSpinBox(AParent), AName);
@@ -107,9 +104,7 @@ TfrmLargeScaleCommand::TfrmLargeScaleCommand(const TfrmLargeScaleCommandContext&
     vstActions->setColumnCount(1);
     vstActions->setHeaderLabels({QStringLiteral("Действия")});
     vstActions->header()->setStretchLastSection(true);
-    vstActions->setRootIsDecorated(false);
-    vstActions->setSelectionMode(QAbstractItemView::SingleSelection);
-    vstActions->setSelectionBehavior(QAbstractItemView::SelectRows);
+    UseAsRowList(*vstActions);
     vstActions->setItemDelegate(new TActionRowDelegate(vstActions));
     auto* left = new QVBoxLayout;
     left->addWidget(vstActions);

@@ -5,7 +5,9 @@
 #include "platform/cp1251.h"
 #include "platform/message_dialog.h"
 #include "ui/common/modal_dialogs.h"
+#include "ui/common/named.h"
 #include "ui/common/paint_box.h"
+#include "ui/common/row_list.h"
 #include "ui/radar/area_editor.h"
 
 #include <QAction>
@@ -23,11 +25,6 @@
 #include <utility>
 
 namespace {
-
-template <class T> T* named(T* AWidget, const char* AName) {
-    AWidget->setObjectName(QLatin1String(AName));
-    return AWidget;
-}
 
 // A row of the region list: it owns its region and shows the name converted for display.
 class TRegionNode : public QTreeWidgetItem {
@@ -60,9 +57,7 @@ TfrmRegionControl::TfrmRegionControl(const TfrmRegionControlContext& AContext)
     vstRegions->setColumnCount(1);
     vstRegions->setHeaderLabels({QStringLiteral("Регионы")});
     vstRegions->header()->setStretchLastSection(true);
-    vstRegions->setRootIsDecorated(false);
-    vstRegions->setSelectionMode(QAbstractItemView::SingleSelection);
-    vstRegions->setSelectionBehavior(QAbstractItemView::SelectRows);
+    UseAsRowList(*vstRegions);
     pmRegions = new QMenu(this);
     pmRegions->setObjectName(QStringLiteral("pmRegions"));
     mnuAddRegion = pmRegions->addAction(QStringLiteral("Добавить"));

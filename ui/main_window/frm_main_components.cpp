@@ -1,5 +1,6 @@
 #include "ui/main_window/frm_main_components.h"
 
+#include "ui/common/named.h"
 #include "ui/main_window/hinted_tool_button.h"
 #include "ui/map_view/game_window_view.h"
 
@@ -63,11 +64,6 @@ QMenu* makeMenu(QWidget* AParent, const char* AName, const QString& ATitle = {})
     auto* menu = new QMenu(ATitle, AParent);
     menu->setObjectName(QLatin1String(AName));
     return menu;
-}
-
-template <class TWidget> TWidget* named(TWidget* AWidget, const char* AName) {
-    AWidget->setObjectName(QLatin1String(AName));
-    return AWidget;
 }
 
 } // namespace

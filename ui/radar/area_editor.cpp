@@ -1,6 +1,8 @@
 #include "ui/radar/area_editor.h"
 
+#include "ui/common/named.h"
 #include "ui/common/paint_box.h"
+#include "ui/common/row_list.h"
 #include "ui/radar/frm_radar_map.h"
 #include "world/world_item.h"
 
@@ -18,11 +20,6 @@
 #include <algorithm>
 
 namespace {
-
-template <class T> T* named(T* AWidget, const char* AName) {
-    AWidget->setObjectName(QLatin1String(AName));
-    return AWidget;
-}
 
 QToolButton* smallButton(QWidget* AParent, const char* AName, const QString& AText, const QString& AHint) {
     auto* button = named(new QToolButton(AParent), AName);
@@ -67,9 +64,7 @@ TAreaEditor::TAreaEditor(const TAreaEditorContext& AContext)
     vstArea = named(new QTreeWidget(AreaPanel), "vstArea");
     vstArea->setHeaderHidden(true);
     vstArea->setColumnCount(1);
-    vstArea->setRootIsDecorated(false);
-    vstArea->setSelectionMode(QAbstractItemView::SingleSelection);
-    vstArea->setSelectionBehavior(QAbstractItemView::SelectRows);
+    UseAsRowList(*vstArea);
     btnAddArea =
         smallButton(AreaPanel, "btnAddArea", QStringLiteral("+"), QStringLiteral("Добавить область"));
     btnDeleteArea =

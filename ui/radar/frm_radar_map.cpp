@@ -4,6 +4,7 @@
 #include "net/packet_handler_registration.h"
 #include "net/radar_packet.h"
 #include "platform/without_throwing.h"
+#include "ui/common/named.h"
 #include "ui/common/owner_window.h"
 #include "ui/common/paint_box.h"
 
@@ -18,11 +19,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-template <class T> T* named(T* AWidget, const char* AName) {
-    AWidget->setObjectName(QLatin1String(AName));
-    return AWidget;
-}
 
 // The pixel under the pointer.
 QPoint pixelOf(const QMouseEvent& AEvent) {
