@@ -119,18 +119,14 @@ void TScreenBuffer::Unlink(PScreenEntry APrevious, PScreenEntry AEntry) {
     FreeEntry(AEntry);
     --FCount;
     FJumpPointersValid = false;
-    FFindGridValid = false;
-    DropCellIndex();
-    FListedInOrder = false;
+    EntriesMoved();
 }
 
 PScreenEntry TScreenBuffer::Insert(TWorldItem* AItem) {
     // The pointers alone: the index of Find would be dropped again right away.
     if (!FJumpPointersValid)
         SetJumpPointers();
-    FFindGridValid = false;
-    DropCellIndex();
-    FListedInOrder = false;
+    EntriesMoved();
     PScreenEntry entry = NewEntry(AItem);
     PScreenEntry head = FJumpPointers[0];
     if (!head || CompareWorldItems(AItem, head->Item) < 0) {

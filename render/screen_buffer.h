@@ -50,9 +50,8 @@ public:
     // neither; its block stays held until Clear). Nothing happens when no entry shows the item.
     void Delete(TWorldItem* AItem);
     // Frees every entry, unlocking its item and unregistering the destroy handler, and lets the
-    // watched blocks go; the serial
-    // numbers restart at 0. Items that Delete left registered and that still live are let go
-    // the same way.
+    // watched blocks go; the serial numbers restart at 0. Items that Delete left registered and
+    // that still live are let go the same way.
     void Clear();
 
     // Walks the list: a null entry gives the head, any other its successor; false past the end.
@@ -97,8 +96,8 @@ public:
     // [0] is the head; [1..10] are entries spread evenly over the list, or null.
     const std::array<PScreenEntry, kJumpPointerCount>& JumpPointers() const { return FJumpPointers; }
     bool JumpPointersValid() const { return FJumpPointersValid; }
-    // The memory the list holds: its entries, spare ones included, with their normals and grid lines, and the
-    // index of Find.
+    // The memory the list holds: its entries, spare ones included, with their normals and grid
+    // lines, and the indexes of Find and of the cells.
     size_t BytesHeld() const;
 
 private:
@@ -148,6 +147,13 @@ private:
     std::vector<PScreenEntry> FListed;
     // Builds the index when a terrain re-sort came since the list last changed (FCellIndexDemanded).
     const TScreenCellIndex* DemandCellIndex();
+    // An entry joined or left the list other than at its end: the indexes and FListed no longer
+    // stand for it.
+    void EntriesMoved() {
+        FFindGridValid = false;
+        DropCellIndex();
+        FListedInOrder = false;
+    }
     // Drops the index: an entry joined or left the list.
     void DropCellIndex() {
         FCellIndexValid = false;
