@@ -6,6 +6,7 @@
 
 #include "render/cpu_quad_hit_tester.h"
 #include "render/draw_list_rebuild.h"
+#include "render/entry_material_memo.h"
 #include "render/screen_buffer.h"
 #include "render/screen_entry.h"
 
@@ -29,6 +30,8 @@ void BM_BuildScreenEntries(benchmark::State& AState) {
     TScreenBuffer buffer(std::make_unique<TCpuQuadHitTester>());
     TScreenEntryPreparation preparation(landscape, materials);
     preparation.Geometry = view;
+    // Kept from one rebuild to the next, as the map view keeps it.
+    TEntryMaterialMemo memo(materials);
 
     const auto rebuild = [&] {
         const TVisibleRange visible = TVisibleRange::Of(view, kCells, kCells);
@@ -37,7 +40,8 @@ void BM_BuildScreenEntries(benchmark::State& AState) {
         RebuildDrawList(landscape, buffer, preparation,
                         TDrawListRange{uint16_t(view.CenterX + visible.LowOffsetX),
                                        uint16_t(view.CenterY + visible.LowOffsetY), uint16_t(visible.RangeX),
-                                       uint16_t(visible.RangeY), true, true, true, nullptr});
+                                       uint16_t(visible.RangeY), true, true, true, nullptr},
+                        memo);
     };
     // The map view rebuilds a list it has built before, with its materials made: so does every
     // timed rebuild, the first one included.

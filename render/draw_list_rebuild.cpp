@@ -12,8 +12,9 @@ namespace {
 // read by the fill, and the entry just written.
 class TPreparingSink final : public TDrawListSink {
 public:
-    TPreparingSink(TScreenBuffer& ABuffer, const TScreenEntryPreparation& APreparation)
-        : FBuffer(ABuffer), FPreparation(APreparation) {}
+    TPreparingSink(TScreenBuffer& ABuffer, const TScreenEntryPreparation& APreparation,
+                   const TEntryMaterialMemo& AMaterials)
+        : FBuffer(ABuffer), FPreparation(APreparation), FMaterials(AMaterials) {}
     void Clear() override { FBuffer.Clear(); }
     int32_t GetSerial() override { return FBuffer.GetSerial(); }
     void Add(TWorldItem* AItem) override { FPreparation.PrepareScreenEntry(*FBuffer.Add(AItem)); }
@@ -21,22 +22,32 @@ public:
     void AddWatched(TWorldItem* AItem) override {
         FPreparation.PrepareScreenEntry(*FBuffer.AddWatched(AItem));
     }
+    void Coming(const TStaticItem& AStatic) override { FMaterials.Prefetch(AStatic); }
 
 private:
     TScreenBuffer& FBuffer;
     const TScreenEntryPreparation& FPreparation;
+    const TEntryMaterialMemo& FMaterials;
 };
 
 } // namespace
+
+void RebuildDrawList(TLandscape& ALandscape, TScreenBuffer& ABuffer,
+                     const TScreenEntryPreparation& APreparation, const TDrawListRange& ARange,
+                     TEntryMaterialMemo& AMaterials) {
+    AMaterials.BeginPass();
+    const TScreenEntryPreparation preparation(APreparation, AMaterials);
+    TPreparingSink sink(ABuffer, preparation, AMaterials);
+    ALandscape.FillDrawList(sink, ARange.X, ARange.Y, ARange.Width, ARange.Height, ARange.Terrain,
+                            ARange.Statics, ARange.NoDrawTiles, ARange.AdditionalTiles);
+    ABuffer.RebuildJumpPointers();
+    AMaterials.EndPass();
+}
 
 void RebuildDrawList(TLandscape& ALandscape, TScreenBuffer& ABuffer,
                      const TScreenEntryPreparation& APreparation, const TDrawListRange& ARange) {
     // Tens of thousands of entries show a few hundred distinct pictures, and hued statics some
     // more: as many entries as the last list showed, of which up to a quarter may be hued.
     TEntryMaterialMemo materials(APreparation.Materials(), ABuffer.Count() / 4);
-    const TScreenEntryPreparation preparation(APreparation, materials);
-    TPreparingSink sink(ABuffer, preparation);
-    ALandscape.FillDrawList(sink, ARange.X, ARange.Y, ARange.Width, ARange.Height, ARange.Terrain,
-                            ARange.Statics, ARange.NoDrawTiles, ARange.AdditionalTiles);
-    ABuffer.RebuildJumpPointers();
+    RebuildDrawList(ALandscape, ABuffer, APreparation, ARange, materials);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+class TEntryMaterialMemo;
 class TLandscape;
 class TScreenBuffer;
 class TScreenEntryPreparation;
@@ -22,6 +23,11 @@ struct TDrawListRange {
 };
 
 // The rebuild of the draw list without the window: the landscape's fill, the preparation of every
-// entry in list order and the jump pointers. The blocks are asked for by the caller.
+// entry in list order and the jump pointers. The blocks are asked for by the caller. The entries'
+// materials come through AMaterials, which must answer for APreparation's source, in one pass.
+void RebuildDrawList(TLandscape& ALandscape, TScreenBuffer& ABuffer,
+                     const TScreenEntryPreparation& APreparation, const TDrawListRange& ARange,
+                     TEntryMaterialMemo& AMaterials);
+// The same with a memo of this rebuild alone.
 void RebuildDrawList(TLandscape& ALandscape, TScreenBuffer& ABuffer,
                      const TScreenEntryPreparation& APreparation, const TDrawListRange& ARange);

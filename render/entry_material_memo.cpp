@@ -4,6 +4,7 @@
 #include "world/static_item.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -17,9 +18,15 @@ size_t slotOf(uint64_t AKey, size_t ASize) {
     return size_t((AKey * 0x9E3779B97F4A7C15ull) >> 32) & (ASize - 1);
 }
 
+void release(TMaterial* AMaterial) {
+    if (AMaterial)
+        AMaterial->DelRef();
+}
+
 } // namespace
 
-TEntryMaterialMemo::TEntryMaterialMemo(TEntryMaterialSource& ASource, size_t AHuedGuess) : FSource(ASource) {
+TEntryMaterialMemo::TEntryMaterialMemo(TEntryMaterialSource& ASource, size_t AHuedGuess)
+    : FSource(ASource), FRevision(ASource.Revision()) {
     // At most half full: twice the guess, a power of two.
     size_t size = kFirstSize;
     while (size < 2 * std::min<size_t>(AHuedGuess, size_t(1) << 24))
@@ -28,13 +35,62 @@ TEntryMaterialMemo::TEntryMaterialMemo(TEntryMaterialSource& ASource, size_t AHu
 }
 
 TEntryMaterialMemo::~TEntryMaterialMemo() {
-    for (const TSlot& slot : FSlots)
-        if (slot.Material)
-            slot.Material->DelRef();
-    for (const std::vector<TDirectSlot>* table : {&FArt, &FTextures, &FPlainStatics})
+    Forget();
+}
+
+void TEntryMaterialMemo::Forget() {
+    for (TSlot& slot : FSlots)
+        if (slot.Key)
+            release(std::exchange(slot, TSlot{}).Material);
+    FUsed = 0;
+    for (std::vector<TDirectSlot>* table : {&FArt, &FTextures, &FPlainStatics}) {
         for (const TDirectSlot& slot : *table)
-            if (slot.Material)
-                slot.Material->DelRef();
+            if (slot.Pass)
+                release(slot.Material);
+        table->clear();
+    }
+    FHeld = 0;
+    FHeldThisPass = 0;
+}
+
+void TEntryMaterialMemo::BeginPass() {
+    if (const uint64_t revision = FSource.Revision(); revision != FRevision) {
+        Forget();
+        FRevision = revision;
+    }
+    ++FPass;
+    FHeldThisPass = 0;
+}
+
+void TEntryMaterialMemo::EndPass() {
+    if (FHeld == FHeldThisPass)
+        return;
+    for (std::vector<TDirectSlot>* table : {&FArt, &FTextures, &FPlainStatics})
+        for (TDirectSlot& slot : *table)
+            if (slot.Pass && slot.Pass != FPass)
+                release(std::exchange(slot, TDirectSlot{}).Material);
+    // Linear probing cannot leave holes: the slots kept are laid out again.
+    Rehash(FSlots.size(), FPass);
+    FHeld = FHeldThisPass;
+}
+
+void TEntryMaterialMemo::Rehash(size_t ASize, uint32_t AOldestPass) {
+    std::vector<TSlot> old = std::move(FSlots);
+    FSlots.assign(ASize, TSlot{});
+    FUsed = 0;
+    for (const TSlot& slot : old) {
+        if (!slot.Key)
+            continue;
+        if (slot.Pass < AOldestPass) {
+            release(slot.Material);
+            continue;
+        }
+        size_t index = slotOf(slot.Key, FSlots.size());
+        while (FSlots[index].Key)
+            index = (index + 1) & (FSlots.size() - 1);
+        FSlots[index] = slot;
+        ++FUsed;
+    }
 }
 
 template <class TAsk>
@@ -43,31 +99,22 @@ TMaterial* TEntryMaterialMemo::Direct(std::vector<TDirectSlot>& ATable, uint32_t
         ATable.resize(
             std::min<size_t>(std::max<size_t>(size_t(AIndex) + 1, ATable.size() * 2), kDirectLimit));
     TDirectSlot& slot = ATable[AIndex];
-    if (!slot.Asked) {
-        slot.Material = AAsk();
-        slot.Asked = true;
+    if (slot.Pass != FPass) {
+        if (!slot.Pass) {
+            slot.Material = AAsk();
+            ++FHeld;
+        }
+        slot.Pass = FPass;
+        ++FHeldThisPass;
     }
     if (slot.Material)
         slot.Material->AddRef();
     return slot.Material;
 }
 
-void TEntryMaterialMemo::Grow() {
-    std::vector<TSlot> old = std::move(FSlots);
-    FSlots.assign(old.empty() ? kFirstSize : old.size() * 2, TSlot{});
-    for (const TSlot& slot : old) {
-        if (!slot.Key)
-            continue;
-        size_t index = slotOf(slot.Key, FSlots.size());
-        while (FSlots[index].Key)
-            index = (index + 1) & (FSlots.size() - 1);
-        FSlots[index] = slot;
-    }
-}
-
 template <class TAsk> TMaterial* TEntryMaterialMemo::Shared(uint64_t AKey, TAsk&& AAsk) {
     if (2 * (FUsed + 1) > FSlots.size())
-        Grow();
+        Rehash(FSlots.size() * 2, 0);
     size_t index = slotOf(AKey, FSlots.size());
     while (FSlots[index].Key && FSlots[index].Key != AKey)
         index = (index + 1) & (FSlots.size() - 1);
@@ -76,6 +123,11 @@ template <class TAsk> TMaterial* TEntryMaterialMemo::Shared(uint64_t AKey, TAsk&
         slot.Key = AKey;
         slot.Material = AAsk();
         ++FUsed;
+        ++FHeld;
+    }
+    if (slot.Pass != FPass) {
+        slot.Pass = FPass;
+        ++FHeldThisPass;
     }
     if (slot.Material)
         slot.Material->AddRef();
@@ -94,6 +146,10 @@ TMaterial* TEntryMaterialMemo::GetTexMaterial(int32_t ATerrainTileId) {
                                                    : Shared(kTexture | uint32_t(ATerrainTileId), ask);
 }
 
+uint64_t TEntryMaterialMemo::StaticKey(int32_t ATile, uint16_t AHue) {
+    return kStatic | uint64_t(uint32_t(ATile)) << 16 | AHue;
+}
+
 TMaterial* TEntryMaterialMemo::GetStaticMaterial(const TStaticItem& AStatic) {
     // The source's answer depends on the tile and the hue alone.
     const int32_t tile = AStatic.GetTileID();
@@ -101,5 +157,11 @@ TMaterial* TEntryMaterialMemo::GetStaticMaterial(const TStaticItem& AStatic) {
     const auto ask = [&] { return FSource.GetStaticMaterial(AStatic); };
     if (hue == 0 && uint32_t(tile) < kDirectLimit)
         return Direct(FPlainStatics, uint32_t(tile), ask);
-    return Shared(kStatic | uint64_t(uint32_t(tile)) << 16 | hue, ask);
+    return Shared(StaticKey(tile, hue), ask);
+}
+
+void TEntryMaterialMemo::Prefetch(const TStaticItem& AStatic) const {
+    // Plain statics share a few hundred slots that stay cached; a hued one is a probe anywhere.
+    if (AStatic.Hue() != 0 || uint32_t(AStatic.GetTileID()) >= kDirectLimit)
+        __builtin_prefetch(&FSlots[slotOf(StaticKey(AStatic.GetTileID(), AStatic.Hue()), FSlots.size())]);
 }

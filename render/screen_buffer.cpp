@@ -13,6 +13,17 @@
 namespace {
 
 constexpr size_t kEntryBlockSize = 1024;
+// How many entries ahead the walks of a rebuild ask the memory for the next ones: a large view's
+// list is many times the caches, and its entries would otherwise be waited for one by one.
+constexpr size_t kEntriesAhead = 8;
+
+// The lines of AEntry that Reset writes, asked for to be written.
+void prefetchForWrite(const TScreenEntry* AEntry) {
+    const char* first = reinterpret_cast<const char*>(AEntry);
+    for (size_t offset = 0; offset < sizeof(TScreenEntry); offset += 64)
+        __builtin_prefetch(first + offset, 1);
+    __builtin_prefetch(first + sizeof(TScreenEntry) - 1, 1);
+}
 
 } // namespace
 
@@ -41,6 +52,8 @@ PScreenEntry TScreenBuffer::NewEntry(TWorldItem* AItem, TWorldBlock* AWatchedBlo
             AItem->OnDestroy->RegisterEvent(FDestroyHandler);
         AItem->SetLocked(true);
     }
+    if (FSpareEntries.size() > kEntriesAhead)
+        prefetchForWrite(FSpareEntries[FSpareEntries.size() - 1 - kEntriesAhead]);
     PScreenEntry entry = FSpareEntries.back();
     FSpareEntries.pop_back();
     // Cleared here rather than when it was freed: the entry is written now anyway.
@@ -189,8 +202,14 @@ void TScreenBuffer::Release(TWorldItem* AItem) {
 
 void TScreenBuffer::Clear() {
     const size_t spare = FSpareEntries.size();
+    // In list order while the list has only grown at its end, as after a rebuild.
+    const std::vector<PScreenEntry>* ordered =
+        FListedInOrder && FListed.size() == FCount ? &FListed : nullptr;
+    size_t position = 0;
     PScreenEntry entry = FJumpPointers[0];
     while (entry) {
+        if (ordered && ++position + kEntriesAhead < ordered->size())
+            prefetchForWrite((*ordered)[position + kEntriesAhead]);
         PScreenEntry next = entry->Next;
         // A watched item is not reached: its block's watch and reference end below.
         if (!entry->WatchedBlock)

@@ -1,6 +1,5 @@
 #include "render/screen_entry_preparation.h"
 
-#include "gamedata/tiledata_flags.h"
 #include "render/gl_text.h"
 #include "render/land_texture_manager.h"
 #include "render/material.h"
@@ -55,6 +54,10 @@ TMaterial* TLandTextureMaterialSource::GetTexMaterial(int32_t ATerrainTileId) {
 
 TMaterial* TLandTextureMaterialSource::GetStaticMaterial(const TStaticItem& AStatic) {
     return FManager.GetStaticMaterial(AStatic, -1);
+}
+
+uint64_t TLandTextureMaterialSource::Revision() const {
+    return FManager.UseAnims ? 1 : 0;
 }
 
 TScreenEntryPreparation::TScreenEntryPreparation(TLandscape& ALandscape, TEntryMaterialSource& AMaterials)
@@ -218,6 +221,6 @@ void TScreenEntryPreparation::PrepareStatic(TScreenEntry& AEntry, TStaticItem& A
     const int32_t top = ASY + iso::kCellSize - rh - iso::AltitudeLift(AZ);
     const int32_t left = int32_t(std::trunc(double(ASX) - rw / 2.0));
     AEntry.ScreenRect = {left, top, left + rw, top + rh};
-    AEntry.Translucent = FLandscape.StaticTiles().Get(tile).HasFlag(TTileDataFlag::Translucent);
+    AEntry.Translucent = FLandscape.StaticTiles().Translucent(tile);
     setRectangle(AEntry.DrawQuad, ASX - rw / 2, top, textureWidth(material), textureHeight(material));
 }

@@ -27,6 +27,9 @@ public:
     virtual TMaterial* GetTexMaterial(int32_t ATerrainTileId) = 0;
     // A static's art in its own hue.
     virtual TMaterial* GetStaticMaterial(const TStaticItem& AStatic) = 0;
+    // Changes whenever the same ask may get another answer than before, so that answers kept
+    // from earlier asks are not handed out again.
+    virtual uint64_t Revision() const { return 0; }
 };
 
 // The texture manager as the material source.
@@ -36,6 +39,8 @@ public:
     TMaterial* GetArtMaterial(int32_t AArtId) override;
     TMaterial* GetTexMaterial(int32_t ATerrainTileId) override;
     TMaterial* GetStaticMaterial(const TStaticItem& AStatic) override;
+    // The manager's answers change with its animation switch alone.
+    uint64_t Revision() const override;
 
 private:
     TLandTextureManager& FManager;

@@ -1,6 +1,8 @@
 #include "gamedata/art_provider.h"
 #include "platform/enhanced_memory_stream.h"
 #include "platform/logger.h"
+#include "world/block.h"
+#include "world/block_table.h"
 #include "world/landscape.h"
 #include "world/map_block.h"
 #include "world/map_cell.h"
@@ -69,6 +71,46 @@ void insertionSort(std::vector<TDrawKey>& AKeys, size_t AFirst) {
             AKeys[m] = AKeys[m - 1];
         AKeys[m] = key;
     }
+}
+
+// Asks the memory for every cache line of AObject's ASize bytes.
+void prefetchObject(const void* AObject, size_t ASize) {
+    const char* first = static_cast<const char*>(AObject);
+    for (size_t offset = 0; offset < ASize; offset += 64)
+        __builtin_prefetch(first + offset);
+    __builtin_prefetch(first + ASize - 1);
+}
+
+// A wide view's rebuild reads each column of cells, and the statics of each, from memory the
+// caches no longer hold, scattered over the blocks: asked for a few cells ahead, the loads of
+// one cell overlap the work on the previous ones instead of stalling it. Each stage reads what an
+// earlier one asked for: the cells and list of cell Y + 6, the list's items array of Y + 4, the
+// items of Y + 2, and the statics of Y + 1 are announced to the sink.
+void prefetchAhead(TBlockTable& ABlocks, TDrawListSink& ASink, uint16_t AX, uint16_t AY) {
+    const auto blockOf = [&](uint16_t AX, uint16_t AY) -> TBlock* {
+        return ABlocks.Covers(AX / 8, AY / 8) ? ABlocks.At(AX / 8, AY / 8) : nullptr;
+    };
+    const auto listOf = [&](TBlock* ABlock, uint16_t AY) -> TStaticItemList& {
+        return ABlock->Static()->Cell(TSeperatedStaticBlock::CellIndex(AX, AY));
+    };
+    const uint16_t cells = uint16_t(AY + 6), array = uint16_t(AY + 4), items = uint16_t(AY + 2),
+                   coming = uint16_t(AY + 1);
+    if (TBlock* block = blockOf(AX, cells)) {
+        prefetchObject(&block->Map()->Cell(TMapBlock::CellIndex(AX, cells)), sizeof(TMapCell));
+        __builtin_prefetch(&listOf(block, cells));
+    }
+    // The cell's right neighbour, whose altitude the terrain's priority and corners read.
+    if (TBlock* block = blockOf(uint16_t(AX + 1), cells))
+        prefetchObject(&block->Map()->Cell(TMapBlock::CellIndex(uint16_t(AX + 1), cells)), sizeof(TMapCell));
+    if (TBlock* block = blockOf(AX, array))
+        if (const TStaticItemList& list = listOf(block, array); !list.Empty())
+            prefetchObject(&*list.begin(), size_t(list.Count()) * sizeof(TStaticItem*));
+    if (TBlock* block = blockOf(AX, items))
+        for (const TStaticItem* item : listOf(block, items))
+            prefetchObject(item, sizeof(TStaticItem));
+    if (TBlock* block = blockOf(AX, coming))
+        for (const TStaticItem* item : listOf(block, coming))
+            ASink.Coming(*item);
 }
 
 } // namespace
@@ -184,6 +226,8 @@ void TLandscape::FillDrawList(TDrawListSink& AScreenBuffer, uint16_t AX, uint16_
                 for (const TRun& row : rows)
                     for (uint32_t j = row.First; j <= row.Last; ++j) {
                         const uint16_t y = uint16_t(AY + j);
+                        if (watched)
+                            prefetchAhead(FRangeBlocks, AScreenBuffer, x, y);
                         const size_t first = keys.size();
                         if (ADrawMap)
                             if (TMapCell* cell = GetMapCell(x, y);

@@ -57,7 +57,9 @@ void TStaticItem::UpdatePriorities(const TStaticTiledata& ATileData, int32_t ASo
 }
 
 void TStaticItem::UpdatePriorities(const TStaticTileTable& ATiles, int32_t ASolver) {
-    UpdatePriorities(ATiles.Get(GetTileID()), ASolver);
+    PriorityBonus = ATiles.PriorityBonus(GetTileID());
+    Priority = int32_t(GetZ()) + PriorityBonus;
+    PrioritySolver = ASolver;
 }
 
 TStaticIdentity TStaticItem::StaticIdentity() const {

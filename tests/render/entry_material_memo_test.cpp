@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -96,6 +97,78 @@ TEST(EntryMaterialMemo, AsksEachTileAndHueOnceAndHandsOneReferencePerCall) {
         EXPECT_EQ(material->RefCount(), 4);
     for (TMaterial* material : handed)
         material->DelRef();
+}
+
+// A source whose answers change with a switch, as the texture manager's with its animations.
+class SwitchedSource final : public TEntryMaterialSource {
+public:
+    explicit SwitchedSource(TEntryMaterialSource& AInner) : FInner(AInner) {}
+    TMaterial* GetArtMaterial(int32_t AArtId) override { return FInner.GetArtMaterial(AArtId + Shift()); }
+    TMaterial* GetTexMaterial(int32_t ATile) override { return FInner.GetTexMaterial(ATile + Shift()); }
+    TMaterial* GetStaticMaterial(const TStaticItem& AStatic) override {
+        const auto shifted = staticOf(AStatic.GetTileID() + Shift(), AStatic.Hue());
+        return FInner.GetStaticMaterial(*shifted);
+    }
+    uint64_t Revision() const override { return Switched ? 1 : 0; }
+    bool Switched = false;
+
+private:
+    int32_t Shift() const { return Switched ? 1000 : 0; }
+    TEntryMaterialSource& FInner;
+};
+
+TEST(EntryMaterialMemo, KeepsTheLastPassAnswersAndForgetsThemWhenTheSourceChanges) {
+    FakeTextureFactory factory;
+    CountingSource counting(factory);
+    SwitchedSource source(counting);
+    TEntryMaterialMemo memo(source);
+    // Pass by pass: the asks, and how many times each answer was asked of the source in all.
+    struct Step {
+        bool Switched;
+        std::vector<std::tuple<char, int32_t, uint16_t>> Asked;
+    };
+    const std::vector<Step> steps = {
+        {false, {{'A', 3, 0}, {'T', 4, 0}, {'S', 5, 0}, {'S', 5, 9}, {'A', 0x10001, 0}}},
+        // Kept answers serve again; new ones are asked; 'T' 4 and the hued static are let go.
+        {false, {{'A', 3, 0}, {'S', 5, 0}, {'A', 0x10001, 0}, {'S', 6, 2}}},
+        // Let go, so asked again.
+        {false, {{'T', 4, 0}, {'S', 5, 9}}},
+        // Another revision: everything is asked again, of the new answers.
+        {true, {{'T', 4, 0}, {'S', 5, 9}, {'A', 3, 0}}},
+    };
+    std::map<std::tuple<char, int32_t, uint16_t>, int> expected;
+    std::map<TMaterial*, int> handed;
+    std::set<std::tuple<char, int32_t, uint16_t>> kept;
+    for (const Step& step : steps) {
+        source.Switched = step.Switched;
+        memo.BeginPass();
+        std::set<std::tuple<char, int32_t, uint16_t>> asked;
+        for (const auto& [kind, id, hue] : step.Asked) {
+            const int32_t shifted = id + (step.Switched ? 1000 : 0);
+            if (!kept.count({kind, shifted, hue}))
+                ++expected[{kind, shifted, hue}];
+            asked.insert({kind, shifted, hue});
+            const auto item = staticOf(id, hue);
+            TMaterial* material = kind == 'A'   ? memo.GetArtMaterial(id)
+                                  : kind == 'T' ? memo.GetTexMaterial(id)
+                                                : memo.GetStaticMaterial(*item);
+            ASSERT_EQ(material, (counting.Answers[{kind, shifted, hue}])) << kind << " " << id;
+            ++handed[material];
+        }
+        memo.EndPass();
+        kept = asked;
+        EXPECT_EQ(counting.Asks, expected);
+        // Each material: the source's reference, the callers' and, while kept, the memo's.
+        for (TMaterial* material : counting.Made) {
+            bool held = false;
+            for (const auto& key : kept)
+                held = held || counting.Answers[key] == material;
+            EXPECT_EQ(material->RefCount(), 1 + handed[material] + (held ? 1 : 0));
+        }
+    }
+    for (const auto& [material, count] : handed)
+        for (int i = 0; i < count; ++i)
+            material->DelRef();
 }
 
 } // namespace

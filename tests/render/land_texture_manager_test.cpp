@@ -1,6 +1,8 @@
 #include "gamedata/game_resource_manager.h"
 #include "render/anim_material.h"
+#include "render/entry_material_memo.h"
 #include "render/land_texture_manager.h"
+#include "render/screen_entry_preparation.h"
 #include "render/simple_material.h"
 #include "render_fakes.h"
 #include "support/game_data_writer.h"
@@ -147,6 +149,20 @@ TEST_F(LandTextureManagerTest, UseAnimsChangesOnlyMaterialsHandedOutAfterwards) 
     Manager->UseAnims = true;
     EXPECT_EQ(Hold(Manager->GetArtMaterial(kStatic + 5)), animated);
     EXPECT_EQ(Hold(Manager->GetHuedArtMaterial(kStatic + 5, Hue(0), false))->RefCount(), 2);
+}
+
+TEST_F(LandTextureManagerTest, AMemoKeptAcrossRebuildsFollowsTheAnimationSwitch) {
+    TLandTextureMaterialSource source(*Manager);
+    TEntryMaterialMemo memo(source);
+    TStaticItem item;
+    item.SetTileID(5);
+    for (bool animated : {true, false, true}) {
+        Manager->UseAnims = animated;
+        memo.BeginPass();
+        TMaterial* material = Hold(memo.GetStaticMaterial(item));
+        memo.EndPass();
+        EXPECT_EQ(dynamic_cast<TAnimMaterial*>(material) != nullptr, animated);
+    }
 }
 
 TEST_F(LandTextureManagerTest, TerrainTexturesAreKeyedByTerrainTile) {

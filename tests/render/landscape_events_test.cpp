@@ -39,6 +39,7 @@ protected:
         materials.UseWhiteArt();
         harness.tiles[6].Height = 0;
         harness.tiles[6].Flags = 0;
+        harness.remakeLandscape();
         QByteArray records;
         for (uint16_t bx = 0; bx < 2; ++bx)
             for (uint16_t by = 0; by < 2; ++by)

@@ -63,6 +63,7 @@ protected:
         materials.UseWhiteArt();
         harness.tiles[6].Height = 0;
         harness.tiles[6].Flags = 0;
+        harness.remakeLandscape();
         // Statics on a few cells, so that a re-sorted terrain entry can pass them.
         const std::vector<BlockStatic> statics{
             {6, 3, 3, 5, 0}, {6, 3, 3, 2, 0}, {6, 2, 3, 1, 0}, {6, 3, 4, 0, 0}, {6, 0, 0, 4, 0}};

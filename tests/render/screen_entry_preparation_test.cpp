@@ -41,6 +41,7 @@ class PreparationTest : public ::testing::Test {
 protected:
     explicit PreparationTest(bool ANonPowerOfTwo = true) : factory(ANonPowerOfTwo), materials(factory) {
         harness.tiles[7].Flags |= TileDataFlagMask(TTileDataFlag::Translucent);
+        harness.remakeLandscape();
         lightSources.Set(9);
         marker = materials.get(-1, 24, 24);
         layer = materials.get(-2, 44, 44);

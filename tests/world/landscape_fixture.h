@@ -140,9 +140,16 @@ inline TLandscapeGameData gameData(const StaticTiles& ATiles, int32_t AArtEntrie
 
 // A landscape with its handler tables fresh, a recording sender and 64 static tiles.
 struct LandscapeHarness {
-    explicit LandscapeHarness(uint16_t AWidth = 16, uint16_t AHeight = 16) : tiles(64) {
+    explicit LandscapeHarness(uint16_t AWidth = 16, uint16_t AHeight = 16)
+        : tiles(64), width(AWidth), height(AHeight) {
         InitializePacketHandlers();
-        landscape = std::make_unique<TLandscape>(AWidth, AHeight, gameData(tiles), sent.sender());
+        remakeLandscape();
+    }
+    // The landscape reads the static tile records when it is made: a test that changes them
+    // makes it again before it receives anything.
+    void remakeLandscape() {
+        landscape.reset();
+        landscape = std::make_unique<TLandscape>(width, height, gameData(tiles), sent.sender());
     }
     ~LandscapeHarness() {
         landscape.reset();
@@ -159,6 +166,8 @@ struct LandscapeHarness {
     }
 
     StaticTiles tiles;
+    uint16_t width;
+    uint16_t height;
     RecordingSender sent;
     std::unique_ptr<TLandscape> landscape;
 };

@@ -1,5 +1,6 @@
 #include "gamedata/byte_reader.h"
 #include "gamedata/static_tiledata.h"
+#include "gamedata/tiledata_flags.h"
 #include "support/game_data_writer.h"
 #include "world/ghost_tile.h"
 #include "world/map_cell.h"
@@ -396,6 +397,35 @@ TEST(StaticTileTable, ANumberOutsideTheTableGivesTheZeroRecord) {
     item.SetZ(10);
     item.UpdatePriorities(table.Get(item.GetTileID()), 0);
     EXPECT_EQ(item.Priority, 11) << "the zero record is not Background";
+}
+
+TEST(StaticTileTable, PriorityBonusAndTranslucencyAgreeWithTheRecords) {
+    // Every combination of Background, Translucent and a height of 0, 1 or 255.
+    std::array<TStaticTiledata, 12> tiles;
+    size_t next = 0;
+    for (uint64_t flags :
+         {uint64_t(0), TileDataFlagMask(TTileDataFlag::Background),
+          TileDataFlagMask(TTileDataFlag::Translucent),
+          TileDataFlagMask(TTileDataFlag::Background) | TileDataFlagMask(TTileDataFlag::Translucent)})
+        for (uint8_t height : {0, 1, 255}) {
+            tiles[next].Flags = flags;
+            tiles[next++].Height = height;
+        }
+    const TStaticTileTable table(tiles);
+    for (int32_t number = -2; number < int32_t(tiles.size()) + 2; ++number) {
+        TStaticItem fromRecord;
+        TStaticItem fromTable;
+        for (TStaticItem* item : {&fromRecord, &fromTable}) {
+            item->SetTileID(number);
+            item->SetZ(-5);
+        }
+        fromRecord.UpdatePriorities(table.Get(number), 3);
+        fromTable.UpdatePriorities(table, 3);
+        EXPECT_EQ(fromTable.PriorityBonus, fromRecord.PriorityBonus) << number;
+        EXPECT_EQ(fromTable.Priority, fromRecord.Priority) << number;
+        EXPECT_EQ(fromTable.PrioritySolver, 3) << number;
+        EXPECT_EQ(table.Translucent(number), table.Get(number).HasFlag(TTileDataFlag::Translucent)) << number;
+    }
 }
 
 TEST(VirtualTile, IsItsOwnKindWithoutARecordForm) {

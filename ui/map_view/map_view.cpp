@@ -6,6 +6,7 @@
 #include "gamedata/resource_manager.h"
 #include "gamedata/tiledata_provider.h"
 #include "render/draw_list_rebuild.h"
+#include "render/entry_material_memo.h"
 #include "render/gl_text.h"
 #include "render/gl_texture.h"
 #include "render/land_texture_manager.h"
@@ -110,6 +111,7 @@ TMapView::TMapView(TGameWindowView& AWidget, TLandscape& ALandscape, TGameResour
         FMaterialSource = std::make_unique<TLandTextureMaterialSource>(*FTextureManager);
     else
         FMaterialSource = std::make_unique<TNoMaterials>();
+    FMaterialMemo = std::make_unique<TEntryMaterialMemo>(*FMaterialSource);
     FEntryPreparation = std::make_unique<TScreenEntryPreparation>(FLandscape, *FMaterialSource);
     // The font comes with the program's pictures; until then entries get no label.
     FEntryPreparation->MakeLabel = [this](const QByteArray& AText) -> std::unique_ptr<TGLText> {
@@ -128,6 +130,7 @@ TMapView::~TMapView() {
     if (glCurrent)
         FWidget.makeCurrent();
     FEntryPreparation.reset();
+    FMaterialMemo.reset();
     FMaterialSource.reset();
     FTextureManager.reset();
     FScreenBuffer.reset();
@@ -226,7 +229,8 @@ void TMapView::BuildScreenEntries() {
                     TDrawListRange{uint16_t(x + FVisibleRange.LowOffsetX),
                                    uint16_t(y + FVisibleRange.LowOffsetY), uint16_t(FVisibleRange.RangeX),
                                    uint16_t(FVisibleRange.RangeY), switches.Terrain, switches.Statics,
-                                   switches.NoDraw, FVirtualTiles.get()});
+                                   switches.NoDraw, FVirtualTiles.get()},
+                    *FMaterialMemo);
     FPipeline.MarkBuilt();
 }
 

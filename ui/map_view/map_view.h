@@ -19,6 +19,7 @@
 #include <memory>
 
 class TBitSet;
+class TEntryMaterialMemo;
 class TGameResourceManager;
 class TGameWindowView;
 class TLandTextureManager;
@@ -168,6 +169,8 @@ private:
     TDrawListPipeline FPipeline;
     TVisibleRange FVisibleRange;
     std::unique_ptr<TEntryMaterialSource> FMaterialSource;
+    // The rebuilds' answers of FMaterialSource, kept from one rebuild to the next.
+    std::unique_ptr<TEntryMaterialMemo> FMaterialMemo;
     std::unique_ptr<TScreenEntryPreparation> FEntryPreparation;
     std::unique_ptr<TOverlayUI> FOverlayUI;
     std::unique_ptr<TLightManager> FLightManager;

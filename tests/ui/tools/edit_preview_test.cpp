@@ -33,6 +33,7 @@ protected:
     void SetUp() override {
         harness.tiles[5].Height = 5;
         harness.tiles[6].Height = 20;
+        harness.remakeLandscape();
         harness.receiveBlocks(
             blockRecord(1, 1, flatCells(10), {BlockStatic{5, 2, 2, 10, 0}, BlockStatic{7, 5, 4, 10, 0x21}}));
         for (int32_t x = 8; x < 16; ++x)
