@@ -39,28 +39,36 @@ TScreenBuffer::~TScreenBuffer() {
 }
 
 PScreenEntry TScreenBuffer::NewEntry(TWorldItem* AItem, TWorldBlock* AWatchedBlock) {
-    if (FSpareEntries.empty()) {
-        FEntryBlocks.push_back(std::make_unique<TScreenEntry[]>(kEntryBlockSize));
-        FSpareEntries.reserve(FEntryBlocks.size() * kEntryBlockSize);
-        // Taken from the back: the block is handed out from its start.
-        for (size_t i = kEntryBlockSize; i-- > 0;)
-            FSpareEntries.push_back(&FEntryBlocks.back()[i]);
-    }
     // A watched block holds the list's one reference for all its items.
     if (!AWatchedBlock) {
         if (AItem->OnDestroy)
             AItem->OnDestroy->RegisterEvent(FDestroyHandler);
         AItem->SetLocked(true);
     }
-    if (FSpareEntries.size() > kEntriesAhead)
-        prefetchForWrite(FSpareEntries[FSpareEntries.size() - 1 - kEntriesAhead]);
-    PScreenEntry entry = FSpareEntries.back();
-    FSpareEntries.pop_back();
+    PScreenEntry entry = TakeEntry();
     // Cleared here rather than when it was freed: the entry is written now anyway.
     entry->Reset();
     entry->Item = AItem;
     entry->WatchedBlock = AWatchedBlock;
     return entry;
+}
+
+PScreenEntry TScreenBuffer::TakeEntry() {
+    if (!FSpareEntries.empty()) {
+        PScreenEntry entry = FSpareEntries.back();
+        FSpareEntries.pop_back();
+        return entry;
+    }
+    if (FUnused == FEntryBlocks.size() * kEntryBlockSize) {
+        FEntryBlocks.push_back(std::make_unique<TScreenEntry[]>(kEntryBlockSize));
+        FSpareEntries.reserve(FEntryBlocks.size() * kEntryBlockSize);
+    }
+    const auto at = [this](size_t AIndex) {
+        return &FEntryBlocks[AIndex / kEntryBlockSize][AIndex % kEntryBlockSize];
+    };
+    if (FUnused + kEntriesAhead < FEntryBlocks.size() * kEntryBlockSize)
+        prefetchForWrite(at(FUnused + kEntriesAhead));
+    return at(FUnused++);
 }
 
 void TScreenBuffer::FreeEntry(PScreenEntry AEntry) {
@@ -201,7 +209,6 @@ void TScreenBuffer::Release(TWorldItem* AItem) {
 }
 
 void TScreenBuffer::Clear() {
-    const size_t spare = FSpareEntries.size();
     // In list order while the list has only grown at its end, as after a rebuild.
     const std::vector<PScreenEntry>* ordered =
         FListedInOrder && FListed.size() == FCount ? &FListed : nullptr;
@@ -214,11 +221,13 @@ void TScreenBuffer::Clear() {
         // A watched item is not reached: its block's watch and reference end below.
         if (!entry->WatchedBlock)
             Release(entry->Item);
-        FreeEntry(entry);
+        entry->ReleaseHeld();
         entry = next;
     }
-    // So that the next fill takes them again in the order they had in the list.
-    std::reverse(FSpareEntries.begin() + ptrdiff_t(spare), FSpareEntries.end());
+    // Every entry is free again: the next fill takes them in memory order, which its walks and
+    // the render pass then read as a stream.
+    FSpareEntries.clear();
+    FUnused = 0;
     for (TWorldItem* item : std::exchange(FDeletedItems, {}))
         Release(item);
     for (TWorldBlock* block : std::exchange(FWatchedBlocks, {})) {

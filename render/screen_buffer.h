@@ -104,6 +104,8 @@ private:
     // A cleared entry for AItem: the item locked and the destroy handler registered unless its
     // block is watched.
     PScreenEntry NewEntry(TWorldItem* AItem, TWorldBlock* AWatchedBlock = nullptr);
+    // A free entry, not yet cleared.
+    PScreenEntry TakeEntry();
     void Append(PScreenEntry AEntry);
     void Unlink(PScreenEntry APrevious, PScreenEntry AEntry);
     // Back to the pool, with what it holds released; its fields are cleared when it is taken again.
@@ -132,7 +134,10 @@ private:
     std::vector<TWorldItem*> FDeletedItems;
     // Entries are made in blocks and reused: a rebuild frees and makes tens of thousands, and
     // Find walks them all at every mouse move, which is faster through neighbouring memory.
+    // The entries from place FUnused of the blocks on are free, and so are those in FSpareEntries,
+    // all of which lie before it.
     std::vector<std::unique_ptr<TScreenEntry[]>> FEntryBlocks;
+    size_t FUnused = 0;
     std::vector<PScreenEntry> FSpareEntries;
     // The index of Find and the entries' reshape count it stands for. It is built from FListed at
     // the first search after RebuildJumpPointers: most rebuilds are followed by another before
