@@ -22,6 +22,7 @@ public:
     void AddWatched(TWorldItem* AItem) override {
         FPreparation.PrepareScreenEntry(*FBuffer.AddWatched(AItem));
     }
+    void Coming(const TMapCell& ACell) override { FMaterials.Prefetch(ACell); }
     void Coming(const TStaticItem& AStatic) override { FMaterials.Prefetch(AStatic); }
 
 private:

@@ -1,6 +1,7 @@
 #include "render/entry_material_memo.h"
 
 #include "render/material.h"
+#include "world/map_cell.h"
 #include "world/static_item.h"
 
 #include <algorithm>
@@ -160,8 +161,24 @@ TMaterial* TEntryMaterialMemo::GetStaticMaterial(const TStaticItem& AStatic) {
     return Shared(StaticKey(tile, hue), ask);
 }
 
+void TEntryMaterialMemo::PrefetchHeld(const std::vector<TDirectSlot>& ATable, uint32_t AIndex) {
+    // The few hundred places a list uses stay cached; the materials they name are read for their
+    // reference count and sizes.
+    if (AIndex < ATable.size())
+        if (const TMaterial* material = ATable[AIndex].Material) {
+            __builtin_prefetch(material);
+            __builtin_prefetch(reinterpret_cast<const char*>(material) + sizeof(TMaterial) - 1);
+        }
+}
+
 void TEntryMaterialMemo::Prefetch(const TStaticItem& AStatic) const {
-    // Plain statics share a few hundred slots that stay cached; a hued one is a probe anywhere.
-    if (AStatic.Hue() != 0 || uint32_t(AStatic.GetTileID()) >= kDirectLimit)
-        __builtin_prefetch(&FSlots[slotOf(StaticKey(AStatic.GetTileID(), AStatic.Hue()), FSlots.size())]);
+    const int32_t tile = AStatic.GetTileID();
+    if (AStatic.Hue() == 0 && uint32_t(tile) < kDirectLimit)
+        PrefetchHeld(FPlainStatics, uint32_t(tile));
+    else
+        __builtin_prefetch(&FSlots[slotOf(StaticKey(tile, AStatic.Hue()), FSlots.size())]);
+}
+
+void TEntryMaterialMemo::Prefetch(const TMapCell& ACell) const {
+    PrefetchHeld(FArt, uint32_t(ACell.GetTileID()));
 }

@@ -29,8 +29,10 @@ public:
     TMaterial* GetArtMaterial(int32_t AArtId) override;
     TMaterial* GetTexMaterial(int32_t ATerrainTileId) override;
     TMaterial* GetStaticMaterial(const TStaticItem& AStatic) override;
-    // Asks the memory for the place where GetStaticMaterial will look AStatic up.
+    // Ask the memory for what GetStaticMaterial and GetArtMaterial will read for the item: an
+    // answer held by place, or the slot of a hued static, which may be anywhere in the table.
     void Prefetch(const TStaticItem& AStatic) const;
+    void Prefetch(const TMapCell& ACell) const;
     uint64_t Revision() const override { return FSource.Revision(); }
 
 private:
@@ -50,6 +52,7 @@ private:
     static uint64_t StaticKey(int32_t ATile, uint16_t AHue);
     // The answer for AIndex (below kDirectLimit) held at that place of ATable.
     template <class TAsk> TMaterial* Direct(std::vector<TDirectSlot>& ATable, uint32_t AIndex, TAsk&& AAsk);
+    static void PrefetchHeld(const std::vector<TDirectSlot>& ATable, uint32_t AIndex);
     // Makes the table ASize long (a power of two), with the slots of the passes from AOldestPass on.
     void Rehash(size_t ASize, uint32_t AOldestPass);
 

@@ -3,6 +3,7 @@
 #include <concepts>
 #include <cstdint>
 
+class TMapCell;
 class TStaticItem;
 class TWorldBlock;
 class TWorldItem;
@@ -21,8 +22,9 @@ public:
     // their entries with it, so the items need no destroy handler of their own.
     virtual void WatchBlock(TWorldBlock*) {}
     virtual void AddWatched(TWorldItem* AItem) { Add(AItem); }
-    // A static the fill will add in a moment: the list may ask the memory for what it will read
-    // then. Nothing else may depend on it.
+    // A cell or static the fill will add in a moment: the list may ask the memory for what it
+    // will read then. Nothing else may depend on it.
+    virtual void Coming(const TMapCell&) {}
     virtual void Coming(const TStaticItem&) {}
 };
 

@@ -85,7 +85,7 @@ void prefetchObject(const void* AObject, size_t ASize) {
 // caches no longer hold, scattered over the blocks: asked for a few cells ahead, the loads of
 // one cell overlap the work on the previous ones instead of stalling it. Each stage reads what an
 // earlier one asked for: the cells and list of cell Y + 6, the list's items array of Y + 4, the
-// items of Y + 2, and the statics of Y + 1 are announced to the sink.
+// items of Y + 2, and the cell and statics of Y + 1 are announced to the sink.
 void prefetchAhead(TBlockTable& ABlocks, TDrawListSink& ASink, uint16_t AX, uint16_t AY) {
     const auto blockOf = [&](uint16_t AX, uint16_t AY) -> TBlock* {
         return ABlocks.Covers(AX / 8, AY / 8) ? ABlocks.At(AX / 8, AY / 8) : nullptr;
@@ -108,9 +108,11 @@ void prefetchAhead(TBlockTable& ABlocks, TDrawListSink& ASink, uint16_t AX, uint
     if (TBlock* block = blockOf(AX, items))
         for (const TStaticItem* item : listOf(block, items))
             prefetchObject(item, sizeof(TStaticItem));
-    if (TBlock* block = blockOf(AX, coming))
+    if (TBlock* block = blockOf(AX, coming)) {
+        ASink.Coming(block->Map()->Cell(TMapBlock::CellIndex(AX, coming)));
         for (const TStaticItem* item : listOf(block, coming))
             ASink.Coming(*item);
+    }
 }
 
 } // namespace
