@@ -269,8 +269,8 @@ void TfrmMain::FormCreate(const TfrmMainContext& AContext) {
     FRandomPresetsFile = FConfigDir + kRandomPresetsFile;
     ReadRandomPresets();
 
-    FAccessChangedListeners = std::make_unique<std::vector<TAccessChangedListener>>();
-    FSelectionListeners = std::make_unique<std::vector<TSelectionListener>>();
+    FAccessChangedListeners = std::make_unique<TListenerList<TAccessChangedListener>>();
+    FSelectionListeners = std::make_unique<TListenerList<TSelectionListener>>();
 
     FIdleLoop->Start();
 }
@@ -616,16 +616,12 @@ void TfrmMain::ApplicationProperties1Idle() {
 }
 
 void TfrmMain::AddAccessListener(const TAccessChangedListener& AListener) {
-    auto& listeners = *FAccessChangedListeners;
-    if (std::find(listeners.begin(), listeners.end(), AListener) == listeners.end())
-        listeners.push_back(AListener);
+    FAccessChangedListeners->Add(AListener);
 }
 
 void TfrmMain::NotifyAccessListeners(TAccessLevel ALevel) {
-    // A copy: a listener may register another while it is told.
-    const std::vector<TAccessChangedListener> listeners = *FAccessChangedListeners;
-    for (auto listener = listeners.rbegin(); listener != listeners.rend(); ++listener)
-        (*listener)(ALevel);
+    FAccessChangedListeners->TellReversed(
+        [ALevel](const TAccessChangedListener& AListener) { AListener(ALevel); });
 }
 
 void TfrmMain::OnClientHandlingPacket(TEnhancedMemoryStream& ABuffer) {

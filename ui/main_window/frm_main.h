@@ -3,6 +3,7 @@
 #include "net/access_level.h"
 #include "net/packet.h"
 #include "platform/bound_method.h"
+#include "platform/listener_list.h"
 #include "platform/prop_storage.h"
 #include "render/draw_list_pipeline.h"
 #include "render/map_view_geometry.h"
@@ -226,7 +227,7 @@ public:
     // Pickers told of the item the select tool picks; each is registered once.
     void AddSelectionListener(const TSelectionListener& AListener);
     void RemoveSelectionListener(const TSelectionListener& AListener);
-    const std::vector<TSelectionListener>& SelectionListeners() const { return *FSelectionListeners; }
+    const std::vector<TSelectionListener>& SelectionListeners() const { return FSelectionListeners->Items(); }
 
     // The hover item (under the mouse pointer) and the anchor (under the left press), with the
     // edit preview between them (see THoverAnchor and TEditPreview).
@@ -402,8 +403,8 @@ private:
     QString FRandomPresetsFile;
     // FRepaintNeeded and FLastDraw, with the pacing of the repaints.
     std::unique_ptr<TIdleRepaintLoop> FIdleLoop;
-    std::unique_ptr<std::vector<TAccessChangedListener>> FAccessChangedListeners;
-    std::unique_ptr<std::vector<TSelectionListener>> FSelectionListeners;
+    std::unique_ptr<TListenerList<TAccessChangedListener>> FAccessChangedListeners;
+    std::unique_ptr<TListenerList<TSelectionListener>> FSelectionListeners;
     TBitSet FLightSourceTiles;
     // By list id; a cleared bit leaves the tile out of the tile browser.
     TBitSet FVisibleTiles;

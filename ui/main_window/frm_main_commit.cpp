@@ -76,10 +76,10 @@ void TfrmMain::CommitRelease(int32_t AX, int32_t AY) {
             tmGrabTileInfo->stop();
             mnuGrabTileIDClick();
         }
-        // A copy: listeners remove themselves when called.
-        const std::vector<TSelectionListener> listeners = *FSelectionListeners;
-        for (auto listener = listeners.rbegin(); listener != listeners.rend() && CurrentTile(); ++listener)
-            (*listener)(CurrentTile());
+        // Listeners remove themselves when called; one may clear the hover item.
+        FSelectionListeners->TellReversed(
+            [this](const TSelectionListener& AListener) { AListener(CurrentTile()); },
+            [this] { return CurrentTile() != nullptr; });
     } else if (SelectedTile()) {
         const QAction* actions[] = {acSelect, acDraw, acMove, acElevate, acDelete, acHue};
         // A user demoted meanwhile keeps the tool checked, but may not edit.
