@@ -4,8 +4,6 @@
 #include "net/client_packets.h"
 #include "net/connection_packets.h"
 #include "net/packet_handler_registration.h"
-#include "platform/logger.h"
-#include "platform/message_dialog.h"
 #include "platform/user_config_dir.h"
 #include "platform/wall_clock.h"
 #include "platform/without_throwing.h"
@@ -20,6 +18,7 @@
 #include "ui/common/modal_dialogs.h"
 #include "ui/common/paint_box.h"
 #include "ui/main_window/frm_about.h"
+#include "ui/main_window/main_window_settings.h"
 #include "ui/main_window/view_switch_table.h"
 #include "ui/map_view/game_window_view.h"
 #include "ui/map_view/map_view.h"
@@ -109,7 +108,7 @@ TfrmMain::TfrmMain(const TfrmMainContext& AContext, QWidget* AParent)
     if (!AContext.Landscape)
         throw std::invalid_argument("the main window needs the landscape of the login");
     CreateComponents(this);
-    ListStoredProperties();
+    FSettings = std::make_unique<TMainWindowSettings>(*this, *this, *XMLPropStorage1);
 
     connect(btnGoTo, &QPushButton::clicked, this, [this] { btnGoToClick(); });
     connect(mnuExit, &QAction::triggered, this, [this] { mnuExitClick(); });
@@ -440,7 +439,8 @@ void TfrmMain::FormDestroy() {
 void TfrmMain::setVisible(bool AVisible) {
     if (AVisible && !FFirstShowDone) {
         FFirstShowDone = true;
-        RestoreStoredProperties();
+        if (FSettings->Restore())
+            XMLPropStorage1RestoreProperties();
     }
     QMainWindow::setVisible(AVisible);
 }
@@ -475,15 +475,17 @@ void TfrmMain::FormActivate() {
 }
 
 void TfrmMain::FormClose() {
-    if (!XMLPropStorage1->Restored())
-        return;
-    CollectStoredProperties();
-    if (!XMLPropStorage1->Save()) {
-        Logger().Send(LogClasses({0}), QStringLiteral("Settings not saved: ") + XMLPropStorage1->LastError());
-        ShowMessageDialog(TMessageKind::Error, QStringLiteral("Ошибка"),
-                          QStringLiteral("Не удалось записать файл \"%1\".")
-                              .arg(QDir::toNativeSeparators(XMLPropStorage1->FileName())));
-    }
+    FSettings->Save();
+}
+
+void TfrmMain::XMLPropStorage1RestoreProperties() {
+    if (TLandTextureManager* textures = TextureManager())
+        textures->UseAnims = mnuShowAnimations->isChecked();
+    tbTerrain->setChecked(acTerrain->isChecked());
+    // Its change handling applies the level, as a move of the track bar does.
+    if (FToolWindows.frmLightlevel)
+        FToolWindows.frmLightlevel->tbLightlevel->setValue(acLightlevel->data().toInt());
+    mnuAutoHideRandomListClick(nullptr);
 }
 
 void TfrmMain::SetViewPosition(uint16_t AX, uint16_t AY) {

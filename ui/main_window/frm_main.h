@@ -41,6 +41,7 @@ class TGameResourceManager;
 class TIdleRepaintLoop;
 class TLandTextureManager;
 class TLandscape;
+class TMainWindowSettings;
 class TMapView;
 struct TMapViewSwitches;
 class TPacketHandlerRegistration;
@@ -313,11 +314,7 @@ private:
     void FormActivate();
     void FormClose();
 
-    // The stored settings: the list of 27 properties, and their way between the storage and the
-    // components.
-    void ListStoredProperties();
-    void RestoreStoredProperties();
-    void CollectStoredProperties();
+    // After the stored settings were restored: what follows from them.
     void XMLPropStorage1RestoreProperties();
 
     // Runs ARead for AFileName in the program's folder, the configuration folder and the data
@@ -360,13 +357,6 @@ private:
     void mnuAutoHideRandomListClick(QObject* ASender);
     void btnAddRandomClick();
 
-    struct TStoredProperty {
-        const char* Name;
-        TPropValue Default;
-        std::function<TPropValue()> Read;
-        std::function<void(const TPropValue&)> Write;
-    };
-
     std::function<void(std::unique_ptr<TPacket>)> FSend;
     std::function<void()> FDisconnect;
     std::function<void(QObject*)> FCheckClose;
@@ -383,9 +373,7 @@ private:
     TLandscape* FLandscape = nullptr;
 
     std::unique_ptr<TPropStorage> XMLPropStorage1;
-    std::vector<TStoredProperty> FStoredProperties;
-    QRect FRestoredGeometry;
-    Qt::WindowStates FRestoredWindowState;
+    std::unique_ptr<TMainWindowSettings> FSettings;
     bool FFirstShowDone = false;
 
     // The drawing state; it listens to the landscape's events while it exists.
