@@ -192,7 +192,9 @@ void TfrmMain::FormCreate(const TfrmMainContext& AContext) {
     hooks.RequestRepaint = [this] { RequestRepaint(); };
     hooks.ResetHoverTile = [this] { ResetHoverTile(); };
     hooks.RefreshHoverTile = [this] { RefreshHoverTile(); };
-    hooks.Filters = [this] { return DrawListFilters(); };
+    hooks.Filters = [this] {
+        return TViewSwitchTable::Filters(*this, FToolWindows.frmBoundaries, FilterWindow());
+    };
     FMapView = std::make_unique<TMapView>(*oglGameWindow, *FLandscape, FGameResources, std::move(hooks));
     CreateEditPreview();
     CreateGrabMenu();
@@ -587,22 +589,7 @@ const QImage* TfrmMain::VLightSourceImage() const {
 }
 
 TMapViewSwitches TfrmMain::MapViewSwitches() const {
-    TMapViewSwitches switches;
-    switches.Terrain = acTerrain->isChecked();
-    switches.Statics = tbStatics->isChecked();
-    switches.NoDraw = acNoDraw->isChecked();
-    switches.Entries.FlatView = acFlat->isChecked();
-    switches.Entries.FlatShowHeight = mnuFlatShowHeight->isChecked();
-    switches.Entries.ShowGrid = mnuShowGrid->isChecked();
-    switches.Entries.ShowLightSource = mnuShowLightSource->isChecked();
-    switches.FlatGrid = tbFlat->isChecked();
-    switches.SelectTool = acSelect->isChecked();
-    switches.WhiteBackground = mnuWhiteBackground->isChecked();
-    if (const TfrmVirtualLayer* layer = FToolWindows.frmVirtualLayer) {
-        switches.ShowVirtualLayer = layer->cbShowLayer->isChecked();
-        switches.VirtualLayerZ = int8_t(layer->seZ->value());
-    }
-    return switches;
+    return TViewSwitchTable::Switches(*this, FToolWindows.frmVirtualLayer);
 }
 
 void TfrmMain::RequestRepaint() {
@@ -698,7 +685,7 @@ void TfrmMain::SetFilterWindow(TfrmFilter* AFilter) {
 }
 
 TfrmFilter* TfrmMain::FilterWindow() const {
-    return FFilterSwitch->FilterWindow();
+    return FFilterSwitch ? FFilterSwitch->FilterWindow() : nullptr;
 }
 
 void TfrmMain::tbRadarMapClick() {

@@ -256,8 +256,6 @@ public:
     void tmGrabTileInfoTimer();
     void mnuGrabTileIDClick();
     void oglGameWindowDblClick();
-    // The altitude range, the static filter and the walk marks that the map view filters by.
-    TDrawListFilterSettings DrawListFilters() const;
     // The commit of an edit at the release of the left button (see TEditCommit): a dragged area
     // is confirmed first. True when the edit may go ahead; without the windows that ask, it may.
     bool AskConfirmation();
