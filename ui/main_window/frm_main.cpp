@@ -19,6 +19,7 @@
 #include "ui/common/paint_box.h"
 #include "ui/main_window/frm_about.h"
 #include "ui/main_window/main_window_settings.h"
+#include "ui/main_window/tile_panel.h"
 #include "ui/main_window/view_switch_table.h"
 #include "ui/map_view/game_window_view.h"
 #include "ui/map_view/map_view.h"
@@ -224,16 +225,28 @@ void TfrmMain::FormCreate(const TfrmMainContext& AContext) {
     ForEachListFile(kUnusedTilesFile, [this](const QString& AFileName) { ReadUnusedTiles(AFileName); });
 
     // The tile list's rows hold list ids.
-    CreateTileBrowser();
+    TTilePanelContext tiles;
+    tiles.GameResources = FGameResources;
+    tiles.MaxStaticID = std::max(FLandscape->MaxStaticID(), 0);
+    tiles.VisibleTiles = &FVisibleTiles;
+    tiles.LightSourceTiles = &FLightSourceTiles;
+    tiles.LightSourceMarker = [this] { return FMapView ? FMapView->VLightSourceImage() : nullptr; };
+    tiles.RandomChecked = [this] {
+        return FToolWindows.frmDrawSettings && FToolWindows.frmDrawSettings->rbRandom->isChecked();
+    };
+    FTilePanel = std::make_unique<TTilePanel>(*this, tiles);
+    // The draw tool takes the tile list's new selection and the random list's new tiles.
+    const auto drawTilesChanged = [this] {
+        if (acDraw->isChecked())
+            ApplyToolState();
+    };
+    connect(&TileBrowser(), &TTileBrowser::TileListClicked, this, drawTilesChanged);
+    connect(&RandomList(), &TRandomList::Changed, this, drawTilesChanged);
+    connect(mnuReloadGroups, &QAction::triggered, this, [this] { mnuReloadGroupsClick(); });
     LoadTileGroups();
     FillTileList();
     FFilterSwitch = std::make_unique<TFilterWindowSwitch>(TFilterWindowSwitchContext{
-        acFilter, tbFilter, FTileBrowser->vdtTiles, this, [this] { MarkFilterStale(); }});
-    // The draw tool takes the tile list's new selection.
-    connect(FTileBrowser.get(), &TTileBrowser::TileListClicked, this, [this] {
-        if (acDraw->isChecked())
-            ApplyToolState();
-    });
+        acFilter, tbFilter, TileBrowser().vdtTiles, this, [this] { MarkFilterStale(); }});
 
     FRandom.seed(AContext.RandomSeed ? *AContext.RandomSeed : tickCount());
 
@@ -286,86 +299,34 @@ void TfrmMain::CreateEditPreview() {
     };
     hooks.DrawOptions = [this] { return DrawOptionsOf(FToolWindows.frmDrawSettings); };
     hooks.SelectedTile = [this]() -> std::optional<int32_t> {
-        const int row = FTileBrowser ? FTileBrowser->vdtTiles->FirstSelectedRow() : -1;
+        const int row = FTilePanel ? TileBrowser().vdtTiles->FirstSelectedRow() : -1;
         if (row < 0)
             return std::nullopt;
-        return FTileBrowser->Model().IdAt(row);
+        return TileBrowser().Model().IdAt(row);
     };
-    hooks.RandomTiles = [this] { return FRandomList ? FRandomList->Ids() : std::vector<int32_t>{}; };
+    hooks.RandomTiles = [this] { return FTilePanel ? RandomList().Ids() : std::vector<int32_t>{}; };
     hooks.SelectedHue = [this] { return SelectedHue(); };
     FEditPreview = std::make_unique<TEditPreview>(*FLandscape, *FMapView->ScreenBuffer(),
                                                   *FMapView->VirtualTiles(), FRandom, std::move(hooks));
     CreateEditCommit();
 }
 
-template <class TRead> void TfrmMain::ForEachListFile(const QString& AFileName, TRead ARead) const {
+QStringList TfrmMain::ListFilePlaces(const QString& AFileName) const {
     QStringList places{FAppDir + AFileName, FConfigDir + AFileName};
     if (FGameResources)
         places << FGameResources->GetFilePath(AFileName);
-    for (const QString& place : places)
+    return places;
+}
+
+template <class TRead> void TfrmMain::ForEachListFile(const QString& AFileName, TRead ARead) const {
+    for (const QString& place : ListFilePlaces(AFileName))
         if (QFile::exists(place))
             ARead(place);
 }
 
-void TfrmMain::CreateTileBrowser() {
-    TTileBrowserContext context;
-    context.Page = tsTiles;
-    context.Terrain = cbTerrain;
-    context.Statics = cbStatics;
-    context.AutoHideGroupList = mnuAutoHideGroupList;
-    context.GroupSplitter = spGroupList;
-    context.TileSplitter = spTileList;
-    context.GameResources = FGameResources;
-    context.MaxStaticID = std::max(FLandscape->MaxStaticID(), 0);
-    context.VisibleTiles = &FVisibleTiles;
-    context.LightSourceTiles = &FLightSourceTiles;
-    context.LightSourceMarker = [this] { return FMapView ? FMapView->VLightSourceImage() : nullptr; };
-    context.AutoHideGroupListClick = [this](QObject* ASender) { mnuAutoHideGroupListClick(ASender); };
-    FTileBrowser = std::make_unique<TTileBrowser>(context);
-
-    TRandomListContext random;
-    random.Page = tsTiles;
-    random.TileList = FTileBrowser->vdtTiles;
-    random.Tiledata = FGameResources ? &FGameResources->Tiledata() : nullptr;
-    random.Rows = {&FTileBrowser->Previews(), &FLightSourceTiles, context.LightSourceMarker};
-    random.MaxListID = TArtProvider::kFirstStaticID - 1 + context.MaxStaticID;
-    FRandomList = std::make_unique<TRandomList>(random);
-    FTileBrowser->SetRandomBox(FRandomList->gbRandom);
-
-    TTilePageContext page;
-    page.Page = tsTiles;
-    page.Terrain = cbTerrain;
-    page.Statics = cbStatics;
-    page.Groups = FTileBrowser->tvGroups;
-    page.GroupSplitter = spGroupList;
-    page.TileSplitter = spTileList;
-    page.RandomList = FRandomList.get();
-    page.AutoHideGroupList = mnuAutoHideGroupList;
-    page.AutoHideRandomList = mnuAutoHideRandomList;
-    page.RandomChecked = [this] {
-        return FToolWindows.frmDrawSettings && FToolWindows.frmDrawSettings->rbRandom->isChecked();
-    };
-    FTilePage = std::make_unique<TTilePage>(page);
-
-    connect(FTileBrowser->mnuAddToRandom, &QAction::triggered, this, [this] { FRandomList->AddSelected(); });
-    // The draw tool takes the random list's new tiles, as it takes the tile list's selection.
-    connect(FRandomList.get(), &TRandomList::Changed, this, [this] {
-        if (acDraw->isChecked())
-            ApplyToolState();
-    });
-    connect(mnuReloadGroups, &QAction::triggered, this, [this] { mnuReloadGroupsClick(); });
-    connect(mnuAutoHideGroupList, &QAction::triggered, this,
-            [this] { mnuAutoHideGroupListClick(mnuAutoHideGroupList); });
-    connect(mnuAutoHideRandomList, &QAction::triggered, this,
-            [this] { mnuAutoHideRandomListClick(mnuAutoHideRandomList); });
-}
-
 void TfrmMain::LoadTileGroups() {
     // Only the first file found counts.
-    QStringList places{FAppDir + kTileGroupsFile, FConfigDir + kTileGroupsFile};
-    if (FGameResources)
-        places << FGameResources->GetFilePath(kTileGroupsFile);
-    LoadTileGroupTree(*FTileBrowser->tvGroups, places);
+    LoadTileGroupTree(*TileBrowser().tvGroups, ListFilePlaces(kTileGroupsFile));
 }
 
 void TfrmMain::mnuReloadGroupsClick() {
@@ -373,19 +334,19 @@ void TfrmMain::mnuReloadGroupsClick() {
 }
 
 void TfrmMain::ReadRandomPresets() {
-    FRandomList->ReadRandomPresets(FRandomPresetsFile);
+    RandomList().ReadRandomPresets(FRandomPresetsFile);
 }
 
 void TfrmMain::WriteRandomPresets() {
-    FRandomList->WriteRandomPresets();
+    RandomList().WriteRandomPresets();
 }
 
 void TfrmMain::mnuAutoHideGroupListClick(QObject* ASender) {
-    FTilePage->mnuAutoHideGroupListClick(ASender);
+    TilePage().mnuAutoHideGroupListClick(ASender);
 }
 
 void TfrmMain::mnuAutoHideRandomListClick(QObject* ASender) {
-    FTilePage->mnuAutoHideRandomListClick(ASender);
+    TilePage().mnuAutoHideRandomListClick(ASender);
 }
 
 void TfrmMain::ReadLightTiles(const QString& AFileName) {
@@ -397,7 +358,19 @@ void TfrmMain::ReadUnusedTiles(const QString& AFileName) {
 }
 
 void TfrmMain::FillTileList() {
-    FTileBrowser->FillTileList();
+    TileBrowser().FillTileList();
+}
+
+TTileBrowser& TfrmMain::TileBrowser() const {
+    return FTilePanel->Browser();
+}
+
+TRandomList& TfrmMain::RandomList() const {
+    return FTilePanel->RandomList();
+}
+
+TTilePage& TfrmMain::TilePage() const {
+    return FTilePanel->Page();
 }
 
 int32_t TfrmMain::TileListID(const TWorldItem* AWorldItem) {
@@ -804,6 +777,6 @@ void TfrmMain::oglGameWindowMouseLeave() {
 }
 
 void TfrmMain::btnAddRandomClick() {
-    if (FRandomList)
-        FRandomList->AddSelected();
+    if (FTilePanel)
+        RandomList().AddSelected();
 }

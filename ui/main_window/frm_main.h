@@ -18,6 +18,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -53,6 +54,7 @@ class THoverAnchor;
 class TRandomList;
 class TTileBrowser;
 class TTilePage;
+class TTilePanel;
 class TfrmAbout;
 class TfrmFilter;
 class TFilterWindowSwitch;
@@ -285,15 +287,15 @@ public:
     const TBitSet& VisibleTiles() const { return FVisibleTiles; }
 
     // The tile browser of the tile page (see TTileBrowser).
-    TTileBrowser& TileBrowser() const { return *FTileBrowser; }
+    TTileBrowser& TileBrowser() const;
     void FillTileList();
     // The random list of the tile page, which the draw tool picks from (Ids()) when it draws a
     // random tile of the set; its Changed signal follows every batch of changes.
-    TRandomList& RandomList() const { return *FRandomList; }
+    TRandomList& RandomList() const;
     // Reads the groups file again; the tile list is not refilled.
     void mnuReloadGroupsClick();
     // The tile page's splitters and auto-hide layout (see TTilePage).
-    TTilePage& TilePage() const { return *FTilePage; }
+    TTilePage& TilePage() const;
     // The list id of a map item: its tile id, plus $4000 for a static.
     static int32_t TileListID(const TWorldItem* AWorldItem);
     std::mt19937& Random() { return FRandom; }
@@ -317,6 +319,7 @@ private:
 
     // Runs ARead for AFileName in the program's folder, the configuration folder and the data
     // folder, in this order, for each place where the file exists.
+    QStringList ListFilePlaces(const QString& AFileName) const;
     template <class TRead> void ForEachListFile(const QString& AFileName, TRead ARead) const;
     void LoadImages();
 
@@ -346,7 +349,6 @@ private:
     void ReadLightTiles(const QString& AFileName);
     void ReadUnusedTiles(const QString& AFileName);
     void LoadTileGroups();
-    void CreateTileBrowser();
     void ReadLocations();
     void WriteLocations();
     void ReadRandomPresets();
@@ -396,8 +398,9 @@ private:
     TBitSet FVisibleTiles;
     std::mt19937 FRandom;
     TToolWindows FToolWindows;
-    // After the sets it reads, so that it goes first.
-    std::unique_ptr<TTileBrowser> FTileBrowser;
+    // The tile browser, the random list and their layout; after the sets it reads, so that it
+    // goes first.
+    std::unique_ptr<TTilePanel> FTilePanel;
     // Watches the tile list, so it goes before the browser.
     std::unique_ptr<TFilterWindowSwitch> FFilterSwitch;
 
@@ -410,9 +413,6 @@ private:
     // leave event must not clear the hover item).
     bool FPointerInView = false;
     bool FMapMenuOpen = false;
-    // Both use the tile browser; the random list also holds the presets document.
-    std::unique_ptr<TRandomList> FRandomList;
-    std::unique_ptr<TTilePage> FTilePage;
     // After the hover item it reads, so that it goes first.
     std::unique_ptr<TGrabTileMenu> FGrabMenu;
 

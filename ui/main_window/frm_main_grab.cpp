@@ -16,8 +16,8 @@ void TfrmMain::CreateGrabMenu() {
     TGrabTileMenuContext context;
     context.CurrentTile = [this] { return CurrentTile(); };
     context.SelectTile = [this](int32_t AListID) {
-        if (FTileBrowser)
-            FTileBrowser->SelectTileByID(AListID);
+        if (FTilePanel)
+            TileBrowser().SelectTileByID(AListID);
     };
     context.HueSettings = [this] { return FToolWindows.frmHueSettings.data(); };
     context.FilterWindow = [this] { return FilterWindow(); };
