@@ -9,7 +9,6 @@
 #include "platform/without_throwing.h"
 #include "render/idle_repaint_loop.h"
 #include "render/land_texture_manager.h"
-#include "render/tile_id_list_model.h"
 #include "render/view_navigation.h"
 #include "ui/admin/frm_account_control.h"
 #include "ui/admin/frm_large_scale_command.h"
@@ -44,13 +43,10 @@
 #include "world/tile_list_id.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFrame>
-#include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -61,7 +57,6 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <chrono>
@@ -298,12 +293,7 @@ void TfrmMain::CreateEditPreview() {
         return FMapView->StaticMaterial(AStatic, AHue);
     };
     hooks.DrawOptions = [this] { return DrawOptionsOf(FToolWindows.frmDrawSettings); };
-    hooks.SelectedTile = [this]() -> std::optional<int32_t> {
-        const int row = FTilePanel ? TileBrowser().vdtTiles->FirstSelectedRow() : -1;
-        if (row < 0)
-            return std::nullopt;
-        return TileBrowser().Model().IdAt(row);
-    };
+    hooks.SelectedTile = [this] { return FTilePanel ? TileBrowser().FirstSelectedID() : std::nullopt; };
     hooks.RandomTiles = [this] { return FTilePanel ? RandomList().Ids() : std::vector<int32_t>{}; };
     hooks.SelectedHue = [this] { return SelectedHue(); };
     FEditPreview = std::make_unique<TEditPreview>(*FLandscape, *FMapView->ScreenBuffer(),
