@@ -4,14 +4,11 @@
 #include "net/client_packets.h"
 #include "net/connection_packets.h"
 #include "net/packet_handler_registration.h"
-#include "platform/logger.h"
-#include "platform/message_dialog.h"
 #include "platform/user_config_dir.h"
 #include "platform/wall_clock.h"
 #include "platform/without_throwing.h"
 #include "render/idle_repaint_loop.h"
 #include "render/land_texture_manager.h"
-#include "render/tile_id_list_model.h"
 #include "render/view_navigation.h"
 #include "ui/admin/frm_account_control.h"
 #include "ui/admin/frm_large_scale_command.h"
@@ -20,6 +17,8 @@
 #include "ui/common/modal_dialogs.h"
 #include "ui/common/paint_box.h"
 #include "ui/main_window/frm_about.h"
+#include "ui/main_window/main_window_settings.h"
+#include "ui/main_window/tile_panel.h"
 #include "ui/main_window/view_switch_table.h"
 #include "ui/map_view/game_window_view.h"
 #include "ui/map_view/map_view.h"
@@ -44,13 +43,10 @@
 #include "world/tile_list_id.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFrame>
-#include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -61,7 +57,6 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <chrono>
@@ -109,7 +104,7 @@ TfrmMain::TfrmMain(const TfrmMainContext& AContext, QWidget* AParent)
     if (!AContext.Landscape)
         throw std::invalid_argument("the main window needs the landscape of the login");
     CreateComponents(this);
-    ListStoredProperties();
+    FSettings = std::make_unique<TMainWindowSettings>(*this, *this, *XMLPropStorage1);
 
     connect(btnGoTo, &QPushButton::clicked, this, [this] { btnGoToClick(); });
     connect(mnuExit, &QAction::triggered, this, [this] { mnuExitClick(); });
@@ -193,7 +188,9 @@ void TfrmMain::FormCreate(const TfrmMainContext& AContext) {
     hooks.RequestRepaint = [this] { RequestRepaint(); };
     hooks.ResetHoverTile = [this] { ResetHoverTile(); };
     hooks.RefreshHoverTile = [this] { RefreshHoverTile(); };
-    hooks.Filters = [this] { return DrawListFilters(); };
+    hooks.Filters = [this] {
+        return TViewSwitchTable::Filters(*this, FToolWindows.frmBoundaries, FilterWindow());
+    };
     FMapView = std::make_unique<TMapView>(*oglGameWindow, *FLandscape, FGameResources, std::move(hooks));
     CreateEditPreview();
     CreateGrabMenu();
@@ -223,16 +220,28 @@ void TfrmMain::FormCreate(const TfrmMainContext& AContext) {
     ForEachListFile(kUnusedTilesFile, [this](const QString& AFileName) { ReadUnusedTiles(AFileName); });
 
     // The tile list's rows hold list ids.
-    CreateTileBrowser();
+    TTilePanelContext tiles;
+    tiles.GameResources = FGameResources;
+    tiles.MaxStaticID = std::max(FLandscape->MaxStaticID(), 0);
+    tiles.VisibleTiles = &FVisibleTiles;
+    tiles.LightSourceTiles = &FLightSourceTiles;
+    tiles.LightSourceMarker = [this] { return FMapView ? FMapView->VLightSourceImage() : nullptr; };
+    tiles.RandomChecked = [this] {
+        return FToolWindows.frmDrawSettings && FToolWindows.frmDrawSettings->rbRandom->isChecked();
+    };
+    FTilePanel = std::make_unique<TTilePanel>(*this, tiles);
+    // The draw tool takes the tile list's new selection and the random list's new tiles.
+    const auto drawTilesChanged = [this] {
+        if (acDraw->isChecked())
+            ApplyToolState();
+    };
+    connect(&TileBrowser(), &TTileBrowser::TileListClicked, this, drawTilesChanged);
+    connect(&RandomList(), &TRandomList::Changed, this, drawTilesChanged);
+    connect(mnuReloadGroups, &QAction::triggered, this, [this] { mnuReloadGroupsClick(); });
     LoadTileGroups();
     FillTileList();
     FFilterSwitch = std::make_unique<TFilterWindowSwitch>(TFilterWindowSwitchContext{
-        acFilter, tbFilter, FTileBrowser->vdtTiles, this, [this] { MarkFilterStale(); }});
-    // The draw tool takes the tile list's new selection.
-    connect(FTileBrowser.get(), &TTileBrowser::TileListClicked, this, [this] {
-        if (acDraw->isChecked())
-            ApplyToolState();
-    });
+        acFilter, tbFilter, TileBrowser().vdtTiles, this, [this] { MarkFilterStale(); }});
 
     FRandom.seed(AContext.RandomSeed ? *AContext.RandomSeed : tickCount());
 
@@ -269,8 +278,8 @@ void TfrmMain::FormCreate(const TfrmMainContext& AContext) {
     FRandomPresetsFile = FConfigDir + kRandomPresetsFile;
     ReadRandomPresets();
 
-    FAccessChangedListeners = std::make_unique<std::vector<TAccessChangedListener>>();
-    FSelectionListeners = std::make_unique<std::vector<TSelectionListener>>();
+    FAccessChangedListeners = std::make_unique<TListenerList<TAccessChangedListener>>();
+    FSelectionListeners = std::make_unique<TListenerList<TSelectionListener>>();
 
     FIdleLoop->Start();
 }
@@ -284,87 +293,30 @@ void TfrmMain::CreateEditPreview() {
         return FMapView->StaticMaterial(AStatic, AHue);
     };
     hooks.DrawOptions = [this] { return DrawOptionsOf(FToolWindows.frmDrawSettings); };
-    hooks.SelectedTile = [this]() -> std::optional<int32_t> {
-        const int row = FTileBrowser ? FTileBrowser->vdtTiles->FirstSelectedRow() : -1;
-        if (row < 0)
-            return std::nullopt;
-        return FTileBrowser->Model().IdAt(row);
-    };
-    hooks.RandomTiles = [this] { return FRandomList ? FRandomList->Ids() : std::vector<int32_t>{}; };
+    hooks.SelectedTile = [this] { return FTilePanel ? TileBrowser().FirstSelectedID() : std::nullopt; };
+    hooks.RandomTiles = [this] { return FTilePanel ? RandomList().Ids() : std::vector<int32_t>{}; };
     hooks.SelectedHue = [this] { return SelectedHue(); };
     FEditPreview = std::make_unique<TEditPreview>(*FLandscape, *FMapView->ScreenBuffer(),
                                                   *FMapView->VirtualTiles(), FRandom, std::move(hooks));
     CreateEditCommit();
 }
 
-template <class TRead> void TfrmMain::ForEachListFile(const QString& AFileName, TRead ARead) const {
+QStringList TfrmMain::ListFilePlaces(const QString& AFileName) const {
     QStringList places{FAppDir + AFileName, FConfigDir + AFileName};
     if (FGameResources)
         places << FGameResources->GetFilePath(AFileName);
-    for (const QString& place : places)
+    return places;
+}
+
+template <class TRead> void TfrmMain::ForEachListFile(const QString& AFileName, TRead ARead) const {
+    for (const QString& place : ListFilePlaces(AFileName))
         if (QFile::exists(place))
             ARead(place);
 }
 
-void TfrmMain::CreateTileBrowser() {
-    TTileBrowserContext context;
-    context.Page = tsTiles;
-    context.Terrain = cbTerrain;
-    context.Statics = cbStatics;
-    context.AutoHideGroupList = mnuAutoHideGroupList;
-    context.GroupSplitter = spGroupList;
-    context.TileSplitter = spTileList;
-    context.GameResources = FGameResources;
-    context.MaxStaticID = std::max(FLandscape->MaxStaticID(), 0);
-    context.VisibleTiles = &FVisibleTiles;
-    context.LightSourceTiles = &FLightSourceTiles;
-    context.LightSourceMarker = [this] { return FMapView ? FMapView->VLightSourceImage() : nullptr; };
-    context.AutoHideGroupListClick = [this](QObject* ASender) { mnuAutoHideGroupListClick(ASender); };
-    FTileBrowser = std::make_unique<TTileBrowser>(context);
-
-    TRandomListContext random;
-    random.Page = tsTiles;
-    random.TileList = FTileBrowser->vdtTiles;
-    random.Tiledata = FGameResources ? &FGameResources->Tiledata() : nullptr;
-    random.Rows = {&FTileBrowser->Previews(), &FLightSourceTiles, context.LightSourceMarker};
-    random.MaxListID = TArtProvider::kFirstStaticID - 1 + context.MaxStaticID;
-    FRandomList = std::make_unique<TRandomList>(random);
-    FTileBrowser->SetRandomBox(FRandomList->gbRandom);
-
-    TTilePageContext page;
-    page.Page = tsTiles;
-    page.Terrain = cbTerrain;
-    page.Statics = cbStatics;
-    page.Groups = FTileBrowser->tvGroups;
-    page.GroupSplitter = spGroupList;
-    page.TileSplitter = spTileList;
-    page.RandomList = FRandomList.get();
-    page.AutoHideGroupList = mnuAutoHideGroupList;
-    page.AutoHideRandomList = mnuAutoHideRandomList;
-    page.RandomChecked = [this] {
-        return FToolWindows.frmDrawSettings && FToolWindows.frmDrawSettings->rbRandom->isChecked();
-    };
-    FTilePage = std::make_unique<TTilePage>(page);
-
-    connect(FTileBrowser->mnuAddToRandom, &QAction::triggered, this, [this] { FRandomList->AddSelected(); });
-    // The draw tool takes the random list's new tiles, as it takes the tile list's selection.
-    connect(FRandomList.get(), &TRandomList::Changed, this, [this] {
-        if (acDraw->isChecked())
-            ApplyToolState();
-    });
-    connect(mnuReloadGroups, &QAction::triggered, this, [this] { mnuReloadGroupsClick(); });
-    connect(mnuAutoHideGroupList, &QAction::triggered, this,
-            [this] { mnuAutoHideGroupListClick(mnuAutoHideGroupList); });
-    connect(mnuAutoHideRandomList, &QAction::triggered, this,
-            [this] { mnuAutoHideRandomListClick(mnuAutoHideRandomList); });
-}
-
 void TfrmMain::LoadTileGroups() {
     // Only the first file found counts.
-    QStringList places{FAppDir + kTileGroupsFile, FConfigDir + kTileGroupsFile};
-    if (FGameResources)
-        places << FGameResources->GetFilePath(kTileGroupsFile);
-    LoadTileGroupTree(*FTileBrowser->tvGroups, places);
+    LoadTileGroupTree(*TileBrowser().tvGroups, ListFilePlaces(kTileGroupsFile));
 }
 
 void TfrmMain::mnuReloadGroupsClick() {
@@ -372,19 +324,19 @@ void TfrmMain::mnuReloadGroupsClick() {
 }
 
 void TfrmMain::ReadRandomPresets() {
-    FRandomList->ReadRandomPresets(FRandomPresetsFile);
+    RandomList().ReadRandomPresets(FRandomPresetsFile);
 }
 
 void TfrmMain::WriteRandomPresets() {
-    FRandomList->WriteRandomPresets();
+    RandomList().WriteRandomPresets();
 }
 
 void TfrmMain::mnuAutoHideGroupListClick(QObject* ASender) {
-    FTilePage->mnuAutoHideGroupListClick(ASender);
+    TilePage().mnuAutoHideGroupListClick(ASender);
 }
 
 void TfrmMain::mnuAutoHideRandomListClick(QObject* ASender) {
-    FTilePage->mnuAutoHideRandomListClick(ASender);
+    TilePage().mnuAutoHideRandomListClick(ASender);
 }
 
 void TfrmMain::ReadLightTiles(const QString& AFileName) {
@@ -396,7 +348,19 @@ void TfrmMain::ReadUnusedTiles(const QString& AFileName) {
 }
 
 void TfrmMain::FillTileList() {
-    FTileBrowser->FillTileList();
+    TileBrowser().FillTileList();
+}
+
+TTileBrowser& TfrmMain::TileBrowser() const {
+    return FTilePanel->Browser();
+}
+
+TRandomList& TfrmMain::RandomList() const {
+    return FTilePanel->RandomList();
+}
+
+TTilePage& TfrmMain::TilePage() const {
+    return FTilePanel->Page();
 }
 
 int32_t TfrmMain::TileListID(const TWorldItem* AWorldItem) {
@@ -440,7 +404,8 @@ void TfrmMain::FormDestroy() {
 void TfrmMain::setVisible(bool AVisible) {
     if (AVisible && !FFirstShowDone) {
         FFirstShowDone = true;
-        RestoreStoredProperties();
+        if (FSettings->Restore())
+            XMLPropStorage1RestoreProperties();
     }
     QMainWindow::setVisible(AVisible);
 }
@@ -475,15 +440,17 @@ void TfrmMain::FormActivate() {
 }
 
 void TfrmMain::FormClose() {
-    if (!XMLPropStorage1->Restored())
-        return;
-    CollectStoredProperties();
-    if (!XMLPropStorage1->Save()) {
-        Logger().Send(LogClasses({0}), QStringLiteral("Settings not saved: ") + XMLPropStorage1->LastError());
-        ShowMessageDialog(TMessageKind::Error, QStringLiteral("Ошибка"),
-                          QStringLiteral("Не удалось записать файл \"%1\".")
-                              .arg(QDir::toNativeSeparators(XMLPropStorage1->FileName())));
-    }
+    FSettings->Save();
+}
+
+void TfrmMain::XMLPropStorage1RestoreProperties() {
+    if (TLandTextureManager* textures = TextureManager())
+        textures->UseAnims = mnuShowAnimations->isChecked();
+    tbTerrain->setChecked(acTerrain->isChecked());
+    // Its change handling applies the level, as a move of the track bar does.
+    if (FToolWindows.frmLightlevel)
+        FToolWindows.frmLightlevel->tbLightlevel->setValue(acLightlevel->data().toInt());
+    mnuAutoHideRandomListClick(nullptr);
 }
 
 void TfrmMain::SetViewPosition(uint16_t AX, uint16_t AY) {
@@ -585,22 +552,7 @@ const QImage* TfrmMain::VLightSourceImage() const {
 }
 
 TMapViewSwitches TfrmMain::MapViewSwitches() const {
-    TMapViewSwitches switches;
-    switches.Terrain = acTerrain->isChecked();
-    switches.Statics = tbStatics->isChecked();
-    switches.NoDraw = acNoDraw->isChecked();
-    switches.Entries.FlatView = acFlat->isChecked();
-    switches.Entries.FlatShowHeight = mnuFlatShowHeight->isChecked();
-    switches.Entries.ShowGrid = mnuShowGrid->isChecked();
-    switches.Entries.ShowLightSource = mnuShowLightSource->isChecked();
-    switches.FlatGrid = tbFlat->isChecked();
-    switches.SelectTool = acSelect->isChecked();
-    switches.WhiteBackground = mnuWhiteBackground->isChecked();
-    if (const TfrmVirtualLayer* layer = FToolWindows.frmVirtualLayer) {
-        switches.ShowVirtualLayer = layer->cbShowLayer->isChecked();
-        switches.VirtualLayerZ = int8_t(layer->seZ->value());
-    }
-    return switches;
+    return TViewSwitchTable::Switches(*this, FToolWindows.frmVirtualLayer);
 }
 
 void TfrmMain::RequestRepaint() {
@@ -616,16 +568,12 @@ void TfrmMain::ApplicationProperties1Idle() {
 }
 
 void TfrmMain::AddAccessListener(const TAccessChangedListener& AListener) {
-    auto& listeners = *FAccessChangedListeners;
-    if (std::find(listeners.begin(), listeners.end(), AListener) == listeners.end())
-        listeners.push_back(AListener);
+    FAccessChangedListeners->Add(AListener);
 }
 
 void TfrmMain::NotifyAccessListeners(TAccessLevel ALevel) {
-    // A copy: a listener may register another while it is told.
-    const std::vector<TAccessChangedListener> listeners = *FAccessChangedListeners;
-    for (auto listener = listeners.rbegin(); listener != listeners.rend(); ++listener)
-        (*listener)(ALevel);
+    FAccessChangedListeners->TellReversed(
+        [ALevel](const TAccessChangedListener& AListener) { AListener(ALevel); });
 }
 
 void TfrmMain::OnClientHandlingPacket(TEnhancedMemoryStream& ABuffer) {
@@ -700,7 +648,7 @@ void TfrmMain::SetFilterWindow(TfrmFilter* AFilter) {
 }
 
 TfrmFilter* TfrmMain::FilterWindow() const {
-    return FFilterSwitch->FilterWindow();
+    return FFilterSwitch ? FFilterSwitch->FilterWindow() : nullptr;
 }
 
 void TfrmMain::tbRadarMapClick() {
@@ -819,6 +767,6 @@ void TfrmMain::oglGameWindowMouseLeave() {
 }
 
 void TfrmMain::btnAddRandomClick() {
-    if (FRandomList)
-        FRandomList->AddSelected();
+    if (FTilePanel)
+        RandomList().AddSelected();
 }

@@ -3,6 +3,7 @@
 #include "net/access_level.h"
 #include "net/packet.h"
 #include "platform/bound_method.h"
+#include "platform/listener_list.h"
 #include "platform/prop_storage.h"
 #include "render/draw_list_pipeline.h"
 #include "render/map_view_geometry.h"
@@ -17,6 +18,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -40,6 +42,7 @@ class TGameResourceManager;
 class TIdleRepaintLoop;
 class TLandTextureManager;
 class TLandscape;
+class TMainWindowSettings;
 class TMapView;
 struct TMapViewSwitches;
 class TPacketHandlerRegistration;
@@ -51,6 +54,7 @@ class THoverAnchor;
 class TRandomList;
 class TTileBrowser;
 class TTilePage;
+class TTilePanel;
 class TfrmAbout;
 class TfrmFilter;
 class TFilterWindowSwitch;
@@ -226,7 +230,7 @@ public:
     // Pickers told of the item the select tool picks; each is registered once.
     void AddSelectionListener(const TSelectionListener& AListener);
     void RemoveSelectionListener(const TSelectionListener& AListener);
-    const std::vector<TSelectionListener>& SelectionListeners() const { return *FSelectionListeners; }
+    const std::vector<TSelectionListener>& SelectionListeners() const { return FSelectionListeners->Items(); }
 
     // The hover item (under the mouse pointer) and the anchor (under the left press), with the
     // edit preview between them (see THoverAnchor and TEditPreview).
@@ -254,8 +258,6 @@ public:
     void tmGrabTileInfoTimer();
     void mnuGrabTileIDClick();
     void oglGameWindowDblClick();
-    // The altitude range, the static filter and the walk marks that the map view filters by.
-    TDrawListFilterSettings DrawListFilters() const;
     // The commit of an edit at the release of the left button (see TEditCommit): a dragged area
     // is confirmed first. True when the edit may go ahead; without the windows that ask, it may.
     bool AskConfirmation();
@@ -285,15 +287,15 @@ public:
     const TBitSet& VisibleTiles() const { return FVisibleTiles; }
 
     // The tile browser of the tile page (see TTileBrowser).
-    TTileBrowser& TileBrowser() const { return *FTileBrowser; }
+    TTileBrowser& TileBrowser() const;
     void FillTileList();
     // The random list of the tile page, which the draw tool picks from (Ids()) when it draws a
     // random tile of the set; its Changed signal follows every batch of changes.
-    TRandomList& RandomList() const { return *FRandomList; }
+    TRandomList& RandomList() const;
     // Reads the groups file again; the tile list is not refilled.
     void mnuReloadGroupsClick();
     // The tile page's splitters and auto-hide layout (see TTilePage).
-    TTilePage& TilePage() const { return *FTilePage; }
+    TTilePage& TilePage() const;
     // The list id of a map item: its tile id, plus $4000 for a static.
     static int32_t TileListID(const TWorldItem* AWorldItem);
     std::mt19937& Random() { return FRandom; }
@@ -312,15 +314,12 @@ private:
     void FormActivate();
     void FormClose();
 
-    // The stored settings: the list of 27 properties, and their way between the storage and the
-    // components.
-    void ListStoredProperties();
-    void RestoreStoredProperties();
-    void CollectStoredProperties();
+    // After the stored settings were restored: what follows from them.
     void XMLPropStorage1RestoreProperties();
 
     // Runs ARead for AFileName in the program's folder, the configuration folder and the data
     // folder, in this order, for each place where the file exists.
+    QStringList ListFilePlaces(const QString& AFileName) const;
     template <class TRead> void ForEachListFile(const QString& AFileName, TRead ARead) const;
     void LoadImages();
 
@@ -350,7 +349,6 @@ private:
     void ReadLightTiles(const QString& AFileName);
     void ReadUnusedTiles(const QString& AFileName);
     void LoadTileGroups();
-    void CreateTileBrowser();
     void ReadLocations();
     void WriteLocations();
     void ReadRandomPresets();
@@ -358,13 +356,6 @@ private:
     void mnuAutoHideGroupListClick(QObject* ASender);
     void mnuAutoHideRandomListClick(QObject* ASender);
     void btnAddRandomClick();
-
-    struct TStoredProperty {
-        const char* Name;
-        TPropValue Default;
-        std::function<TPropValue()> Read;
-        std::function<void(const TPropValue&)> Write;
-    };
 
     std::function<void(std::unique_ptr<TPacket>)> FSend;
     std::function<void()> FDisconnect;
@@ -382,9 +373,7 @@ private:
     TLandscape* FLandscape = nullptr;
 
     std::unique_ptr<TPropStorage> XMLPropStorage1;
-    std::vector<TStoredProperty> FStoredProperties;
-    QRect FRestoredGeometry;
-    Qt::WindowStates FRestoredWindowState;
+    std::unique_ptr<TMainWindowSettings> FSettings;
     bool FFirstShowDone = false;
 
     // The drawing state; it listens to the landscape's events while it exists.
@@ -402,15 +391,16 @@ private:
     QString FRandomPresetsFile;
     // FRepaintNeeded and FLastDraw, with the pacing of the repaints.
     std::unique_ptr<TIdleRepaintLoop> FIdleLoop;
-    std::unique_ptr<std::vector<TAccessChangedListener>> FAccessChangedListeners;
-    std::unique_ptr<std::vector<TSelectionListener>> FSelectionListeners;
+    std::unique_ptr<TListenerList<TAccessChangedListener>> FAccessChangedListeners;
+    std::unique_ptr<TListenerList<TSelectionListener>> FSelectionListeners;
     TBitSet FLightSourceTiles;
     // By list id; a cleared bit leaves the tile out of the tile browser.
     TBitSet FVisibleTiles;
     std::mt19937 FRandom;
     TToolWindows FToolWindows;
-    // After the sets it reads, so that it goes first.
-    std::unique_ptr<TTileBrowser> FTileBrowser;
+    // The tile browser, the random list and their layout; after the sets it reads, so that it
+    // goes first.
+    std::unique_ptr<TTilePanel> FTilePanel;
     // Watches the tile list, so it goes before the browser.
     std::unique_ptr<TFilterWindowSwitch> FFilterSwitch;
 
@@ -423,9 +413,6 @@ private:
     // leave event must not clear the hover item).
     bool FPointerInView = false;
     bool FMapMenuOpen = false;
-    // Both use the tile browser; the random list also holds the presets document.
-    std::unique_ptr<TRandomList> FRandomList;
-    std::unique_ptr<TTilePage> FTilePage;
     // After the hover item it reads, so that it goes first.
     std::unique_ptr<TGrabTileMenu> FGrabMenu;
 

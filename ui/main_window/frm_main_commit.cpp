@@ -20,7 +20,6 @@
 #include <QCheckBox>
 #include <QCursor>
 #include <QMouseEvent>
-#include <QRadioButton>
 #include <QSpinBox>
 #include <QTimer>
 #include <QWheelEvent>
@@ -40,18 +39,7 @@ void TfrmMain::CreateEditCommit() {
         if (FSend)
             FSend(std::move(APacket));
     };
-    hooks.ElevateOptions = [this] {
-        TElevateOptions options;
-        if (const TfrmElevateSettings* elevate = FToolWindows.frmElevateSettings) {
-            options.Mode = elevate->rbLower->isChecked() ? TElevateOptions::TMode::Lower
-                           : elevate->rbSet->isChecked() ? TElevateOptions::TMode::Set
-                                                         : TElevateOptions::TMode::Raise;
-            options.Value = elevate->seZ->value();
-            options.RandomHeight = elevate->cbRandomHeight->isChecked();
-            options.RandomHeightRange = elevate->seRandomHeight->value();
-        }
-        return options;
-    };
+    hooks.ElevateOptions = [this] { return ElevateOptionsOf(FToolWindows.frmElevateSettings); };
     hooks.MoveOffset = [this] {
         const TfrmMoveSettings* move = FToolWindows.frmMoveSettings;
         return move ? QPoint(move->MoveOffsetX(), move->MoveOffsetY()) : QPoint();
@@ -88,10 +76,10 @@ void TfrmMain::CommitRelease(int32_t AX, int32_t AY) {
             tmGrabTileInfo->stop();
             mnuGrabTileIDClick();
         }
-        // A copy: listeners remove themselves when called.
-        const std::vector<TSelectionListener> listeners = *FSelectionListeners;
-        for (auto listener = listeners.rbegin(); listener != listeners.rend() && CurrentTile(); ++listener)
-            (*listener)(CurrentTile());
+        // Listeners remove themselves when called; one may clear the hover item.
+        FSelectionListeners->TellReversed(
+            [this](const TSelectionListener& AListener) { AListener(CurrentTile()); },
+            [this] { return CurrentTile() != nullptr; });
     } else if (SelectedTile()) {
         const QAction* actions[] = {acSelect, acDraw, acMove, acElevate, acDelete, acHue};
         // A user demoted meanwhile keeps the tool checked, but may not edit.

@@ -1,41 +1,23 @@
-// The main window's side of the map view's filters and of the select tool's grab menu: what the
-// filters read from the tool bar and the option windows, and the menu's timer and double click.
+// The main window's side of the select tool's grab menu: the menu's timer and double click.
 #include "ui/main_window/frm_main.h"
 
-#include "render/draw_list_filter.h"
 #include "ui/map_view/game_window_view.h"
 #include "ui/tiles/frm_filter.h"
 #include "ui/tiles/tile_browser.h"
-#include "ui/tools/frm_boundaries.h"
 #include "ui/tools/frm_hue_settings.h"
 #include "ui/tools/frm_virtual_layer.h"
 #include "ui/tools/grab_tile_menu.h"
 
 #include <QAction>
 #include <QCursor>
-#include <QSlider>
 #include <QTimer>
-#include <QToolButton>
-
-TDrawListFilterSettings TfrmMain::DrawListFilters() const {
-    TDrawListFilterSettings settings;
-    if (const TfrmBoundaries* boundaries = FToolWindows.frmBoundaries) {
-        settings.MinZ = boundaries->tbMinZ->value();
-        settings.MaxZ = boundaries->tbMaxZ->value();
-    }
-    if (tbFilter->isChecked())
-        if (const TfrmFilter* filter = FilterWindow())
-            settings.PassesFilter = filter->FilterTest();
-    settings.WalkMarks = acWalkable->isChecked();
-    return settings;
-}
 
 void TfrmMain::CreateGrabMenu() {
     TGrabTileMenuContext context;
     context.CurrentTile = [this] { return CurrentTile(); };
     context.SelectTile = [this](int32_t AListID) {
-        if (FTileBrowser)
-            FTileBrowser->SelectTileByID(AListID);
+        if (FTilePanel)
+            TileBrowser().SelectTileByID(AListID);
     };
     context.HueSettings = [this] { return FToolWindows.frmHueSettings.data(); };
     context.FilterWindow = [this] { return FilterWindow(); };

@@ -112,16 +112,11 @@ void TfrmMain::ActivateSelectTool() {
 }
 
 void TfrmMain::AddSelectionListener(const TSelectionListener& AListener) {
-    auto& listeners = *FSelectionListeners;
-    if (std::find(listeners.begin(), listeners.end(), AListener) == listeners.end())
-        listeners.push_back(AListener);
+    FSelectionListeners->Add(AListener);
 }
 
 void TfrmMain::RemoveSelectionListener(const TSelectionListener& AListener) {
-    auto& listeners = *FSelectionListeners;
-    const auto found = std::find(listeners.begin(), listeners.end(), AListener);
-    if (found != listeners.end())
-        listeners.erase(found);
+    FSelectionListeners->Remove(AListener);
 }
 
 TWorldItem* TfrmMain::CurrentTile() const {

@@ -1,8 +1,16 @@
 #include "ui/main_window/view_switch_table.h"
 
+#include "render/draw_list_filter.h"
 #include "ui/main_window/frm_main_components.h"
+#include "ui/map_view/map_view.h"
+#include "ui/tiles/frm_filter.h"
+#include "ui/tools/frm_boundaries.h"
+#include "ui/tools/frm_virtual_layer.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QSlider>
+#include <QSpinBox>
 #include <QToolButton>
 #include <memory>
 
@@ -49,4 +57,39 @@ void TViewSwitchTable::Connect(TfrmMainComponents& AComponents, QObject* AContex
             run(row.Effects);
         });
     QObject::connect(c.tbStatics, &QToolButton::clicked, AContext, [run] { run(Rebuild); });
+}
+
+TMapViewSwitches TViewSwitchTable::Switches(const TfrmMainComponents& AComponents,
+                                            const TfrmVirtualLayer* ALayer) {
+    const TfrmMainComponents& c = AComponents;
+    TMapViewSwitches switches;
+    switches.Terrain = c.acTerrain->isChecked();
+    switches.Statics = c.tbStatics->isChecked();
+    switches.NoDraw = c.acNoDraw->isChecked();
+    switches.Entries.FlatView = c.acFlat->isChecked();
+    switches.Entries.FlatShowHeight = c.mnuFlatShowHeight->isChecked();
+    switches.Entries.ShowGrid = c.mnuShowGrid->isChecked();
+    switches.Entries.ShowLightSource = c.mnuShowLightSource->isChecked();
+    switches.FlatGrid = c.tbFlat->isChecked();
+    switches.SelectTool = c.acSelect->isChecked();
+    switches.WhiteBackground = c.mnuWhiteBackground->isChecked();
+    if (ALayer) {
+        switches.ShowVirtualLayer = ALayer->cbShowLayer->isChecked();
+        switches.VirtualLayerZ = int8_t(ALayer->seZ->value());
+    }
+    return switches;
+}
+
+TDrawListFilterSettings TViewSwitchTable::Filters(const TfrmMainComponents& AComponents,
+                                                  const TfrmBoundaries* ABoundaries,
+                                                  const TfrmFilter* AFilter) {
+    TDrawListFilterSettings settings;
+    if (ABoundaries) {
+        settings.MinZ = ABoundaries->tbMinZ->value();
+        settings.MaxZ = ABoundaries->tbMaxZ->value();
+    }
+    if (AComponents.tbFilter->isChecked() && AFilter)
+        settings.PassesFilter = AFilter->FilterTest();
+    settings.WalkMarks = AComponents.acWalkable->isChecked();
+    return settings;
 }

@@ -3,7 +3,12 @@
 #include <functional>
 
 class QObject;
+class TfrmBoundaries;
+class TfrmFilter;
 class TfrmMainComponents;
+class TfrmVirtualLayer;
+struct TDrawListFilterSettings;
+struct TMapViewSwitches;
 
 // The view switches of the main window's tool bar and menus, each bound to the command that
 // the user gives (an action's triggered, tbStatics' clicked), never to a change of its checked
@@ -23,4 +28,12 @@ public:
 
     // Connects every switch of AComponents, with AContext as the receiver.
     static void Connect(TfrmMainComponents& AComponents, QObject* AContext, THooks AHooks);
+
+    // The switches that the map view follows as they are now; the virtual layer's only with its
+    // window.
+    static TMapViewSwitches Switches(const TfrmMainComponents& AComponents, const TfrmVirtualLayer* ALayer);
+    // What the map view filters by: the altitude range of the boundaries window, the filter
+    // window's test while tbFilter is down, and the walk marks.
+    static TDrawListFilterSettings Filters(const TfrmMainComponents& AComponents,
+                                           const TfrmBoundaries* ABoundaries, const TfrmFilter* AFilter);
 };

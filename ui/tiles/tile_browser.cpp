@@ -223,6 +223,13 @@ bool TTileBrowser::SelectTileByID(int64_t AListID) {
     return vdtTiles->SelectTileByID(AListID);
 }
 
+std::optional<int32_t> TTileBrowser::FirstSelectedID() const {
+    const int row = vdtTiles->FirstSelectedRow();
+    if (row < 0)
+        return std::nullopt;
+    return FModel->IdAt(row);
+}
+
 TTileHintText TTileBrowser::HintOf(int32_t AListID) const {
     if (!FContext.GameResources)
         return {};

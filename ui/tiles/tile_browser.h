@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -60,6 +61,8 @@ public:
     void FillTileList();
     // Selects the first row holding AListID alone; nothing changes when no row holds it.
     bool SelectTileByID(int64_t AListID);
+    // The list id of the first selected row; none without a selection.
+    std::optional<int32_t> FirstSelectedID() const;
     // The box under the tile splitter: the tile list then ends at its top, which lies above the
     // splitter while the box is collapsed.
     void SetRandomBox(QWidget* ABox);

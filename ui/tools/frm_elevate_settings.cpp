@@ -1,5 +1,6 @@
 #include "ui/tools/frm_elevate_settings.h"
 
+#include "ui/tools/edit_commit.h"
 #include "ui/tools/option_controls.h"
 
 #include <QCheckBox>
@@ -37,4 +38,17 @@ TfrmElevateSettings::TfrmElevateSettings(QWidget* AOwner) : TfrmToolWindow(AOwne
 
 void TfrmElevateSettings::seRandomHeightChange() {
     cbRandomHeight->setChecked(true);
+}
+
+TElevateOptions ElevateOptionsOf(const TfrmElevateSettings* AWindow) {
+    TElevateOptions options;
+    if (!AWindow)
+        return options;
+    options.Mode = AWindow->rbLower->isChecked() ? TElevateOptions::TMode::Lower
+                   : AWindow->rbSet->isChecked() ? TElevateOptions::TMode::Set
+                                                 : TElevateOptions::TMode::Raise;
+    options.Value = AWindow->seZ->value();
+    options.RandomHeight = AWindow->cbRandomHeight->isChecked();
+    options.RandomHeightRange = AWindow->seRandomHeight->value();
+    return options;
 }

@@ -5,6 +5,7 @@
 class QCheckBox;
 class QRadioButton;
 class QSpinBox;
+struct TElevateOptions;
 
 // The elevate tool's options ("Изменение высоты"): raise, lower or set by a value, and a random
 // height added to terrain cells.
@@ -24,3 +25,6 @@ public:
 private:
     void seRandomHeightChange();
 };
+
+// The options the elevate tool's commit reads; the defaults without the window.
+TElevateOptions ElevateOptionsOf(const TfrmElevateSettings* AWindow);
