@@ -4,9 +4,6 @@
 #include <cstring>
 #include <limits>
 
-TByteReader::TByteReader(const uint8_t* AData, int64_t ASize)
-    : FData(AData), FSize(std::max<int64_t>(ASize, 0)) {}
-
 TByteReader::TByteReader(const QByteArray& AData)
     : FData(reinterpret_cast<const uint8_t*>(AData.constData())), FSize(AData.size()) {}
 

@@ -10,7 +10,7 @@
 // short keeps the bytes that were there), and the cursor still moves by the full width.
 class TByteReader {
 public:
-    TByteReader(const uint8_t* AData, int64_t ASize);
+    TByteReader(const uint8_t* AData, int64_t ASize) : FData(AData), FSize(ASize > 0 ? ASize : 0) {}
     explicit TByteReader(const QByteArray& AData);
     // The reader would outlive a temporary buffer.
     explicit TByteReader(QByteArray&&) = delete;

@@ -1,7 +1,5 @@
 #include "gamedata/mul_block.h"
 
-TMulBlock::TMulBlock() = default;
-
 TMulBlock::~TMulBlock() {
     if (OnDestroy)
         OnDestroy->FireEvents(this);

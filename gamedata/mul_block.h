@@ -14,7 +14,8 @@
 class TMulBlock {
 public:
     // Gives the record a destroy-handler list (world items and blocks), empty until a handler comes.
-    TMulBlock();
+    // Inline, as the derived constructors are: a block packet makes tens of thousands of records.
+    TMulBlock() = default;
     // Fires the destroy handlers with this record. They run from the base destructor, where the
     // record is only a TMulBlock any more: handlers may compare the pointer, nothing else.
     virtual ~TMulBlock();

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 #include <algorithm>
+#include <libdeflate.h>
+#include <memory>
 #include <zlib.h>
 
 TCompressedPacket::TCompressedPacket(std::unique_ptr<TPacket> APacket) : TPacket(0x01, 0) {
@@ -60,6 +62,31 @@ private:
     z_stream FStream{};
 };
 
+struct TDecompressorFree {
+    void operator()(libdeflate_decompressor* ADecompressor) const {
+        libdeflate_free_decompressor(ADecompressor);
+    }
+};
+
+// A whole zlib stream inflates into a buffer of known size several times faster with libdeflate
+// than with zlib's streaming inflate, which matters for block packets of a few hundred kilobytes.
+// libdeflate only answers success or failure, though: whenever it does not succeed (bad data, a
+// stream cut short, more data than announced), zlib inflates again, so that every such stream is
+// handled exactly as zlib's streaming inflate handles it. Returns the number of bytes produced.
+uint32_t inflateInto(const QByteArray& AInput, uint8_t* AOutput, uint32_t AWanted) {
+    // The decompressor keeps no state between calls; one for the GUI thread, which receives all
+    // packets, saves setting up its tables each time.
+    static const std::unique_ptr<libdeflate_decompressor, TDecompressorFree> decompressor(
+        libdeflate_alloc_decompressor());
+    if (decompressor) {
+        size_t produced = 0;
+        if (libdeflate_zlib_decompress(decompressor.get(), AInput.constData(), size_t(AInput.size()), AOutput,
+                                       AWanted, &produced) == LIBDEFLATE_SUCCESS)
+            return static_cast<uint32_t>(produced);
+    }
+    return Inflater().Run(AInput, AOutput, AWanted);
+}
+
 } // namespace
 
 void OnCompressedPacket(TEnhancedMemoryStream& ABuffer) {
@@ -79,8 +106,7 @@ void OnCompressedPacket(TEnhancedMemoryStream& ABuffer) {
     // One buffer of the announced size, which the limit above bounds, filled in place.
     TEnhancedMemoryStream inflated;
     inflated.SetSize(static_cast<int32_t>(innerSize));
-    const auto inflatedSize =
-        static_cast<int32_t>(Inflater().Run(input, inflated.WritableMemory(), innerSize));
+    const auto inflatedSize = static_cast<int32_t>(inflateInto(input, inflated.WritableMemory(), innerSize));
     inflated.SetSize(inflatedSize);
     if (inflatedSize < 1)
         return;

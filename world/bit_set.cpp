@@ -13,25 +13,36 @@ void TBitSet::SetAll(bool AValue) {
     ClearTail();
 }
 
-void TBitSet::SetRange(uint64_t AFirst, uint64_t ACount, bool AValue) {
+template <class TVisit> bool TBitSet::VisitRange(uint64_t AFirst, uint64_t ACount, TVisit AVisit) const {
     if (AFirst >= FSize || ACount == 0)
-        return;
+        return true;
     const uint64_t last = AFirst + std::min(ACount, FSize - AFirst) - 1;
     const uint64_t firstWord = AFirst >> 6;
     const uint64_t lastWord = last >> 6;
     const uint64_t headMask = ~0ull << (AFirst & 63);
     const uint64_t tailMask = ~0ull >> (63 - (last & 63));
-    auto apply = [&](uint64_t AWord, uint64_t AMask) {
+    if (firstWord == lastWord)
+        return AVisit(firstWord, headMask & tailMask);
+    if (!AVisit(firstWord, headMask))
+        return false;
+    for (uint64_t word = firstWord + 1; word < lastWord; ++word)
+        if (!AVisit(word, ~0ull))
+            return false;
+    return AVisit(lastWord, tailMask);
+}
+
+void TBitSet::SetRange(uint64_t AFirst, uint64_t ACount, bool AValue) {
+    VisitRange(AFirst, ACount, [&](uint64_t AWord, uint64_t AMask) {
         AValue ? FWords[AWord] |= AMask : FWords[AWord] &= ~AMask;
-    };
-    if (firstWord == lastWord) {
-        apply(firstWord, headMask & tailMask);
-        return;
-    }
-    apply(firstWord, headMask);
-    std::fill(FWords.begin() + int64_t(firstWord) + 1, FWords.begin() + int64_t(lastWord),
-              AValue ? ~0ull : 0);
-    apply(lastWord, tailMask);
+        return true;
+    });
+}
+
+bool TBitSet::AllSet(uint64_t AFirst, uint64_t ACount) const {
+    if (AFirst >= FSize || ACount > FSize - AFirst)
+        return false;
+    return VisitRange(AFirst, ACount,
+                      [&](uint64_t AWord, uint64_t AMask) { return (FWords[AWord] & AMask) == AMask; });
 }
 
 uint64_t TBitSet::CountSet() const {

@@ -25,10 +25,15 @@ public:
     void SetAll(bool AValue);
     // Bits AFirst to AFirst + ACount - 1, cut to the set.
     void SetRange(uint64_t AFirst, uint64_t ACount, bool AValue);
+    // Whether bits AFirst to AFirst + ACount - 1 are all set; false when one lies outside the set.
+    bool AllSet(uint64_t AFirst, uint64_t ACount) const;
     // The number of set bits.
     uint64_t CountSet() const;
 
 private:
+    // Calls AVisit(word index, mask of the run's bits in it) for each word of bits AFirst to
+    // AFirst + ACount - 1, cut to the set, until it returns false; returns whether none did.
+    template <class TVisit> bool VisitRange(uint64_t AFirst, uint64_t ACount, TVisit AVisit) const;
     // Bits past FSize in the last word stay clear, so that CountSet needs no mask.
     void ClearTail();
 

@@ -8,4 +8,7 @@ class ICellWriteAccess {
 public:
     virtual ~ICellWriteAccess() = default;
     virtual bool CanWrite(uint16_t AX, uint16_t AY) const = 0;
+    // Whether every cell of block (ABlockX, ABlockY) is writable, so that its cells need not be
+    // asked one by one. False means: ask each cell.
+    virtual bool CanWriteBlock(uint16_t /*ABlockX*/, uint16_t /*ABlockY*/) const { return false; }
 };

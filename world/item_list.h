@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QVarLengthArray>
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -10,7 +11,15 @@
 // the item) or only names them. An item leaves the list before it is freed, so destroy handlers
 // never see it listed.
 template <class T> class TItemList {
+    // Most lists are the statics of one cell and hold a few items. Those items are kept inside the
+    // list itself, so a block packet does not allocate for each of the 64 cell lists of each block.
+    // Longer lists move to the heap.
+    static constexpr qsizetype kInlineItems = 4;
+    using TStorage = QVarLengthArray<T*, kInlineItems>;
+
 public:
+    using const_iterator = typename TStorage::const_iterator;
+
     explicit TItemList(bool AOwnsObjects = true) : FOwnsObjects(AOwnsObjects) {}
     ~TItemList() { Clear(); }
     TItemList(const TItemList&) = delete;
@@ -21,8 +30,8 @@ public:
     bool Empty() const { return FItems.empty(); }
     T* operator[](int32_t AIndex) const { return FItems[size_t(AIndex)]; }
     T* Items(int32_t AIndex) const { return FItems[size_t(AIndex)]; }
-    typename std::vector<T*>::const_iterator begin() const { return FItems.begin(); }
-    typename std::vector<T*>::const_iterator end() const { return FItems.end(); }
+    const_iterator begin() const { return FItems.begin(); }
+    const_iterator end() const { return FItems.end(); }
 
     // Returns the new item's index; an owning list takes the item over.
     int32_t Add(T* AItem) {
@@ -37,7 +46,7 @@ public:
         AItem.release();
         return Count() - 1;
     }
-    void Reserve(int32_t ACount) { FItems.reserve(size_t(std::max(ACount, 0))); }
+    void Reserve(int32_t ACount) { FItems.reserve(std::max(ACount, 0)); }
 
     int32_t IndexOf(const T* AItem) const {
         const auto found = std::find(FItems.begin(), FItems.end(), AItem);
@@ -69,8 +78,8 @@ public:
         return std::unique_ptr<T>(item);
     }
     void Clear() {
-        std::vector<T*> items;
-        items.swap(FItems);
+        TStorage items(std::move(FItems));
+        FItems.clear();
         if (FOwnsObjects)
             for (T* item : items)
                 delete item;
@@ -82,6 +91,6 @@ public:
     }
 
 private:
-    std::vector<T*> FItems;
+    TStorage FItems;
     bool FOwnsObjects;
 };

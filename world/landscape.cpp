@@ -152,6 +152,16 @@ bool TLandscape::CanWrite(uint16_t AX, uint16_t AY) const {
     return FWriteMap.Get(WriteMapIndex(AX, AY));
 }
 
+bool TLandscape::CanWriteBlock(uint16_t ABlockX, uint16_t ABlockY) const {
+    if (ABlockX >= FWidth || ABlockY >= FHeight)
+        return false;
+    // The write map is column-major: each of the block's 8 columns is one run of 8 bits.
+    for (uint16_t x = 0; x < 8; ++x)
+        if (!FWriteMap.AllSet(WriteMapIndex(uint16_t(ABlockX * 8 + x), uint16_t(ABlockY * 8)), 8))
+            return false;
+    return true;
+}
+
 bool TLandscape::IsRequested(uint16_t AX, uint16_t AY) const {
     return AX < FWidth && AY < FHeight && FOpenRequests.Get(uint64_t(AY) * FWidth + AX);
 }

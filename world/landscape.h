@@ -75,6 +75,7 @@ public:
 
     // Whether the user may edit the cell; false outside the map.
     bool CanWrite(uint16_t AX, uint16_t AY) const override;
+    bool CanWriteBlock(uint16_t ABlockX, uint16_t ABlockY) const override;
 
     // Asks the server for the blocks of the rectangle (block coordinates, both corners included,
     // clamped to the map) that are neither cached nor already asked for, in one packet, X by X

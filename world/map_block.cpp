@@ -10,13 +10,14 @@
 namespace {
 
 // The cells live inside the block, made in place from AMake(index): one allocation less per cell
-// keeps decoding a block cheap. A braced list runs AMake in index order.
+// keeps decoding a block cheap. A braced list runs AMake in index order, so AMake may read the
+// cells one after the other from one cursor.
 template <class TMake, size_t... I>
-std::array<TMapCell, TMapBlock::kCellCount> makeCells(const TMake& AMake, std::index_sequence<I...>) {
+std::array<TMapCell, TMapBlock::kCellCount> makeCells(TMake& AMake, std::index_sequence<I...>) {
     return {AMake(I)...};
 }
 
-template <class TMake> std::array<TMapCell, TMapBlock::kCellCount> makeCells(const TMake& AMake) {
+template <class TMake> std::array<TMapCell, TMapBlock::kCellCount> makeCells(TMake AMake) {
     return makeCells(AMake, std::make_index_sequence<TMapBlock::kCellCount>{});
 }
 
@@ -40,12 +41,11 @@ std::optional<TMapBlock::TRecord> TMapBlock::ReadRecord(TFifoStream* AData) {
 TMapBlock::TMapBlock(TFifoStream* AData, uint16_t AX, uint16_t AY) : TMapBlock(ReadRecord(AData), AX, AY) {}
 
 TMapBlock::TMapBlock(const std::optional<TRecord>& ARecord, uint16_t AX, uint16_t AY)
-    : Cells(makeCells([&](size_t AIndex) {
-          if (!ARecord)
-              return TMapCell(this, nullptr, cellX(AX, AIndex), cellY(AY, AIndex));
-          TByteReader reader(ARecord->data() + 4 + AIndex * TMapCell::kRecordSize, TMapCell::kRecordSize);
-          return TMapCell(this, &reader, cellX(AX, AIndex), cellY(AY, AIndex));
-      })) {
+    : Cells(makeCells(
+          [&, cells = TByteReader(ARecord ? ARecord->data() + 4 : nullptr,
+                                  ARecord ? kCellCount * TMapCell::kRecordSize : 0)](size_t AIndex) mutable {
+              return TMapCell(this, ARecord ? &cells : nullptr, cellX(AX, AIndex), cellY(AY, AIndex));
+          })) {
     X = AX;
     Y = AY;
     if (ARecord) {

@@ -4,16 +4,6 @@
 #include "gamedata/byte_writer.h"
 #include "gamedata/device_io.h"
 
-TMapCell::TMapCell(TWorldBlock* AOwner, TByteReader* AData, uint16_t AX, uint16_t AY)
-    : TWorldItem(TWorldItemKind::MapCell, AOwner) {
-    FX = AX;
-    FY = AY;
-    if (AData) {
-        FTileID = AData->ReadWord();
-        FZ = AData->ReadShortInt();
-    }
-}
-
 TMapCell::~TMapCell() {
     FireDestroyHandlers();
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "gamedata/byte_reader.h"
 #include "world/world_item.h"
 
-class TByteReader;
 class TByteWriter;
 
 // One terrain cell of the map. The edit preview shows another tile and altitude through the ghost
@@ -12,9 +12,18 @@ class TMapCell : public TWorldItem {
 public:
     static constexpr int32_t kRecordSize = 3;
 
-    // At cell (AX, AY); reads one record from AData when it is given.
+    // At cell (AX, AY); reads one record from AData when it is given. Inline: every block read
+    // makes 64 cells.
     explicit TMapCell(TWorldBlock* AOwner = nullptr, TByteReader* AData = nullptr, uint16_t AX = 0,
-                      uint16_t AY = 0);
+                      uint16_t AY = 0)
+        : TWorldItem(TWorldItemKind::MapCell, AOwner) {
+        FX = AX;
+        FY = AY;
+        if (AData) {
+            FTileID = AData->ReadWord();
+            FZ = AData->ReadShortInt();
+        }
+    }
     ~TMapCell() override;
 
     int32_t GetTileID() const override { return IsGhost ? GhostID : FTileID; }

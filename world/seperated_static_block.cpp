@@ -9,16 +9,8 @@ TSeperatedStaticBlock::TSeperatedStaticBlock(TFifoStream* AData, const TGenericI
     : TStaticBlock(AX, AY, false), FTiles(ATiles) {
     const std::vector<uint8_t> records = CopyRecords(AData, AIndex);
     const size_t count = records.size() / TStaticItem::kRecordSize;
-    // The cell follows from the offsets alone ((X * 8 + offset) and 7 = offset and 7), so each
-    // list can be sized before the statics are made.
-    std::array<int32_t, kCellCount> perCell{};
-    for (size_t i = 0; i < count; ++i) {
-        const uint8_t* record = records.data() + i * TStaticItem::kRecordSize;
-        ++perCell[size_t(CellIndex(record[2], record[3]))];
-    }
-    for (int32_t c = 0; c < kCellCount; ++c)
-        Cells[size_t(c)].Reserve(perCell[size_t(c)]);
-
+    // A cell list holds its first few statics without allocating (TItemList), which covers most
+    // cells; the rare fuller ones grow as they fill.
     TByteReader reader(records.data(), int64_t(records.size()));
     for (size_t i = 0; i < count; ++i) {
         auto item = std::make_unique<TStaticItem>(this, &reader, AX, AY);

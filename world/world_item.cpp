@@ -3,8 +3,6 @@
 #include "gamedata/mul_block_event_handler.h"
 #include "world/world_block.h"
 
-TWorldItem::TWorldItem(TWorldItemKind AKind, TWorldBlock* AOwner) : FOwner(AOwner), FKind(AKind) {}
-
 TWorldItem::~TWorldItem() {
     FireDestroyHandlers();
 }

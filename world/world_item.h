@@ -51,8 +51,9 @@ public:
     int32_t PrioritySolver = 0;
 
 protected:
-    // Owner is set without taking a reference; every other field is 0.
-    TWorldItem(TWorldItemKind AKind, TWorldBlock* AOwner);
+    // Owner is set without taking a reference; every other field is 0. Inline: a block packet
+    // makes tens of thousands of cells and statics, each through this constructor.
+    TWorldItem(TWorldItemKind AKind, TWorldBlock* AOwner) : FOwner(AOwner), FKind(AKind) {}
 
     void DoChanged();
     // Tells the destroy handlers while the item is still whole, so that they may read it and drop

@@ -202,6 +202,58 @@ TEST_F(PacketTables, InflationStopsAtTheAnnouncedSize) {
     EXPECT_EQ(deliveries[0].rest, QByteArray(5, 'x'));
 }
 
+// Streams that a whole-buffer inflate rejects or reads differently from zlib's streaming inflate;
+// each is handled as the streaming inflate handles it.
+TEST_F(PacketTables, DamagedOrPaddedStreamsAreHandledAsZlibStreamsAre) {
+    RegisterPacketHandler(0x0C, recorder(0x0C, 0));
+    const QByteArray inner = QByteArray::fromHex("0c 07 00 00 00 01 02");
+    const QByteArray stream = zlibCompress(inner);
+    QByteArray wrongCheck = stream;
+    wrongCheck[wrongCheck.size() - 1] = char(wrongCheck[wrongCheck.size() - 1] ^ 0x01);
+    struct Row {
+        const char* what;
+        uint32_t announced;
+        QByteArray deflated;
+        bool raises;
+    };
+    const Row rows[] = {
+        {"bytes after the stream", uint32_t(inner.size()), stream + QByteArray::fromHex("de ad be ef"),
+         false},
+        {"bytes after the stream, more announced", 1000, stream + QByteArray::fromHex("de ad be ef"), false},
+        {"check value cut off", uint32_t(inner.size()), stream.left(stream.size() - 4), false},
+        {"check value cut off, more announced", 1000, stream.left(stream.size() - 4), false},
+        {"wrong check value", uint32_t(inner.size()), wrongCheck, true},
+        {"wrong check value, more announced", 1000, wrongCheck, true},
+    };
+    for (const Row& row : rows) {
+        deliveries.clear();
+        if (row.raises) {
+            EXPECT_THROW(dispatch(compressedPacket(row.announced, row.deflated)), ECompressionError)
+                << row.what;
+            EXPECT_TRUE(deliveries.empty()) << row.what;
+            continue;
+        }
+        dispatch(compressedPacket(row.announced, row.deflated));
+        ASSERT_EQ(deliveries.size(), 1u) << row.what;
+        EXPECT_EQ(deliveries[0].rest.toHex(' '), "01 02") << row.what;
+    }
+}
+
+TEST_F(PacketTables, StreamCutShortDeliversWhatItInflatedTo) {
+    RegisterPacketHandler(0x0C, recorder(0x0C, 0));
+    // Stored without compression, so that a cut in the data still leaves the bytes before it.
+    const QByteArray inner = QByteArray::fromHex("0c 00 00 00 00") + QByteArray(1000, 'x');
+    uLongf size = compressBound(uLong(inner.size()));
+    QByteArray stored(qsizetype(size), '\0');
+    compress2(reinterpret_cast<Bytef*>(stored.data()), &size,
+              reinterpret_cast<const Bytef*>(inner.constData()), uLong(inner.size()), 0);
+    stored.resize(qsizetype(size));
+    // zlib header 2, stored block header 5, then the data: cut after 5 + 500 of the inner bytes.
+    dispatch(compressedPacket(uint32_t(inner.size()), stored.left(2 + 5 + 505)));
+    ASSERT_EQ(deliveries.size(), 1u);
+    EXPECT_EQ(deliveries[0].rest, QByteArray(500, 'x'));
+}
+
 struct HostileRow {
     const char* what;
     QByteArray packet;

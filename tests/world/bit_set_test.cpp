@@ -25,6 +25,24 @@ TEST(BitSet, RunsMatchSettingEachBitAndStayInsideTheSet) {
         }
 }
 
+TEST(BitSet, AllSetMatchesReadingEachBitOfTheRun) {
+    const uint64_t runs[][2] = {{0, 0},    {0, 1},    {3, 5},   {56, 8},  {60, 8},     {63, 1},  {64, 64},
+                                {10, 180}, {130, 70}, {199, 1}, {199, 2}, {150, 1000}, {200, 0}, {250, 1}};
+    for (const int64_t cleared :
+         {int64_t(-1), int64_t(0), int64_t(7), int64_t(63), int64_t(64), int64_t(199)}) {
+        TBitSet set(200, true);
+        if (cleared >= 0)
+            set.Set(uint64_t(cleared), false);
+        for (const auto& run : runs) {
+            bool expected = run[0] < 200 && run[0] + run[1] <= 200;
+            for (uint64_t i = run[0]; expected && i < run[0] + run[1]; ++i)
+                expected = set.Get(i);
+            EXPECT_EQ(set.AllSet(run[0], run[1]), expected)
+                << run[0] << "+" << run[1] << " without " << cleared;
+        }
+    }
+}
+
 TEST(BitSet, OutsideTheSetReadsFalseAndWritesNothing) {
     TBitSet set(70, true);
     EXPECT_EQ(set.CountSet(), 70u);

@@ -80,6 +80,47 @@ TEST(LandscapeWriteMap, AreasMakeExactlyTheirCellsWritable) {
     }
 }
 
+TEST(LandscapeWriteMap, ABlockIsWritableAsAWholeExactlyWhenEachOfItsCellsIs) {
+    const QByteArray lists[] = {
+        writeAreas({}),
+        writeAreas({{0, 0, 7, 7}, {9, 0, 31, 31}}),
+        writeAreas({{0, 0, 31, 31}}),
+        writeAreas({{8, 8, 15, 14}, {16, 16, 23, 23}, {24, 25, 31, 31}}),
+    };
+    for (const QByteArray& list : lists) {
+        LandscapeHarness harness(4, 4);
+        TLandscape& landscape = *harness.landscape;
+        updateWriteMap(landscape, writeAreas({{0, 0, 0, 0}}));
+        updateWriteMap(landscape, list);
+        for (uint16_t bx = 0; bx < 4; ++bx)
+            for (uint16_t by = 0; by < 4; ++by) {
+                bool every = true;
+                for (uint16_t x = 0; x < 8; ++x)
+                    for (uint16_t y = 0; y < 8; ++y)
+                        every = every && landscape.CanWrite(uint16_t(bx * 8 + x), uint16_t(by * 8 + y));
+                EXPECT_EQ(landscape.CanWriteBlock(bx, by), every)
+                    << list.toHex().constData() << " " << bx << "," << by;
+            }
+        EXPECT_FALSE(landscape.CanWriteBlock(4, 0)) << "outside the map";
+        EXPECT_FALSE(landscape.CanWriteBlock(0, 4)) << "outside the map";
+    }
+}
+
+TEST(LandscapeWriteMap, AStaticOutsideItsWhollyWritableBlockFollowsItsOwnCell) {
+    LandscapeHarness harness(4, 4);
+    TLandscape& landscape = *harness.landscape;
+    updateWriteMap(landscape, writeAreas({{0, 0, 7, 7}}));
+    harness.receiveBlocks(blockRecord(0, 0, flatCells(0), {{3, 2, 2, 0, 0}, {4, 9, 1, 0, 0}}));
+    for (uint16_t x = 0; x < 8; ++x)
+        for (uint16_t y = 0; y < 8; ++y)
+            EXPECT_TRUE(landscape.GetMapCell(x, y)->CanBeEdited) << x << "," << y;
+    EXPECT_TRUE(landscape.GetStaticList(2, 2)->Items(0)->CanBeEdited);
+    // Filed under cell (1, 1) of its block by its offset, but standing at (9, 1), which is not writable.
+    const TStaticItem* outside = landscape.GetStaticList(1, 1)->Items(0);
+    EXPECT_EQ(outside->X(), 9);
+    EXPECT_FALSE(outside->CanBeEdited);
+}
+
 TEST(LandscapeWriteMap, TheEditFlagsOfCachedCellsAndStaticsFollowTheNewMap) {
     LandscapeHarness harness(4, 4);
     harness.receiveBlocks(
