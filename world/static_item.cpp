@@ -9,18 +9,6 @@
 
 #include <new>
 
-TStaticItem::TStaticItem(TWorldBlock* AOwner, TByteReader* AData, uint16_t ABlockX, uint16_t ABlockY)
-    : TWorldItem(TWorldItemKind::Static, AOwner) {
-    if (!AData)
-        return;
-    FTileID = AData->ReadWord();
-    // Word arithmetic: offsets of 8 and more are kept, the coordinate wraps at 65536.
-    FX = uint16_t(ABlockX * 8 + AData->ReadByte());
-    FY = uint16_t(ABlockY * 8 + AData->ReadByte());
-    FZ = AData->ReadShortInt();
-    FHue = AData->ReadWord();
-}
-
 TStaticItem::~TStaticItem() {
     FireDestroyHandlers();
 }
@@ -52,12 +40,6 @@ void TStaticItem::UpdatePriorities(const TStaticTiledata& ATileData, int32_t ASo
         ++PriorityBonus;
     if (ATileData.Height > 0)
         ++PriorityBonus;
-    Priority = int32_t(GetZ()) + PriorityBonus;
-    PrioritySolver = ASolver;
-}
-
-void TStaticItem::UpdatePriorities(const TStaticTileTable& ATiles, int32_t ASolver) {
-    PriorityBonus = ATiles.PriorityBonus(GetTileID());
     Priority = int32_t(GetZ()) + PriorityBonus;
     PrioritySolver = ASolver;
 }
