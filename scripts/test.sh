@@ -25,10 +25,7 @@ echo "== tests with sanitizers"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# The leak checker's own tracer now and then crashes while it stops a drawing test that passed, at
-# its exit ("Tracer caught signal 11"): a test that fails is run once more, and must pass then.
-(cd build-asan && { xvfb-run -a ctest --output-on-failure --parallel "$jobs" ||
-  xvfb-run -a ctest --output-on-failure --rerun-failed; })
+(cd build-asan && xvfb-run -a ctest --output-on-failure --parallel "$jobs")
 
 echo "== fuzz targets"
 "$root/scripts/build.sh" build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DVELLMAR_FUZZ=ON -DVELLMAR_WERROR=ON
