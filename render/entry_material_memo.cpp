@@ -1,5 +1,6 @@
 #include "render/entry_material_memo.h"
 
+#include "platform/prefetch.h"
 #include "render/material.h"
 #include "world/map_cell.h"
 #include "world/static_item.h"
@@ -165,10 +166,8 @@ void TEntryMaterialMemo::PrefetchHeld(const std::vector<TDirectSlot>& ATable, ui
     // The few hundred places a list uses stay cached; the materials they name are read for their
     // reference count and sizes.
     if (AIndex < ATable.size())
-        if (const TMaterial* material = ATable[AIndex].Material) {
-            __builtin_prefetch(material);
-            __builtin_prefetch(reinterpret_cast<const char*>(material) + sizeof(TMaterial) - 1);
-        }
+        if (const TMaterial* material = ATable[AIndex].Material)
+            PrefetchBytes(material, sizeof(TMaterial));
 }
 
 void TEntryMaterialMemo::Prefetch(const TStaticItem& AStatic) const {

@@ -1,6 +1,7 @@
 #include "render/screen_buffer.h"
 
 #include "gamedata/mul_block_event_handler.h"
+#include "platform/prefetch.h"
 #include "render/gl_selection_hit_tester.h"
 #include "render/material.h"
 #include "world/world_block.h"
@@ -16,14 +17,6 @@ constexpr size_t kEntryBlockSize = 1024;
 // How many entries ahead the walks of a rebuild ask the memory for the next ones: a large view's
 // list is many times the caches, and its entries would otherwise be waited for one by one.
 constexpr size_t kEntriesAhead = 8;
-
-// The lines of AEntry that Reset writes, asked for to be written.
-void prefetchForWrite(const TScreenEntry* AEntry) {
-    const char* first = reinterpret_cast<const char*>(AEntry);
-    for (size_t offset = 0; offset < sizeof(TScreenEntry); offset += 64)
-        __builtin_prefetch(first + offset, 1);
-    __builtin_prefetch(first + sizeof(TScreenEntry) - 1, 1);
-}
 
 } // namespace
 
@@ -67,7 +60,7 @@ PScreenEntry TScreenBuffer::TakeEntry() {
         return &FEntryBlocks[AIndex / kEntryBlockSize][AIndex % kEntryBlockSize];
     };
     if (FUnused + kEntriesAhead < FEntryBlocks.size() * kEntryBlockSize)
-        prefetchForWrite(at(FUnused + kEntriesAhead));
+        PrefetchBytes<true>(at(FUnused + kEntriesAhead), sizeof(TScreenEntry));
     return at(FUnused++);
 }
 
@@ -216,7 +209,7 @@ void TScreenBuffer::Clear() {
     PScreenEntry entry = FJumpPointers[0];
     while (entry) {
         if (ordered && ++position + kEntriesAhead < ordered->size())
-            prefetchForWrite((*ordered)[position + kEntriesAhead]);
+            PrefetchBytes<true>((*ordered)[position + kEntriesAhead], sizeof(TScreenEntry));
         PScreenEntry next = entry->Next;
         // A watched item is not reached: its block's watch and reference end below.
         if (!entry->WatchedBlock)

@@ -1,6 +1,7 @@
 #include "gamedata/art_provider.h"
 #include "platform/enhanced_memory_stream.h"
 #include "platform/logger.h"
+#include "platform/prefetch.h"
 #include "world/block.h"
 #include "world/block_table.h"
 #include "world/landscape.h"
@@ -73,14 +74,6 @@ void insertionSort(std::vector<TDrawKey>& AKeys, size_t AFirst) {
     }
 }
 
-// Asks the memory for every cache line of AObject's ASize bytes.
-void prefetchObject(const void* AObject, size_t ASize) {
-    const char* first = static_cast<const char*>(AObject);
-    for (size_t offset = 0; offset < ASize; offset += 64)
-        __builtin_prefetch(first + offset);
-    __builtin_prefetch(first + ASize - 1);
-}
-
 // A wide view's rebuild reads each column of cells, and the statics of each, from memory the
 // caches no longer hold, scattered over the blocks: asked for a few cells ahead, the loads of
 // one cell overlap the work on the previous ones instead of stalling it. Each stage reads what an
@@ -96,18 +89,18 @@ void prefetchAhead(TBlockTable& ABlocks, TDrawListSink& ASink, uint16_t AX, uint
     const uint16_t cells = uint16_t(AY + 6), array = uint16_t(AY + 4), items = uint16_t(AY + 2),
                    coming = uint16_t(AY + 1);
     if (TBlock* block = blockOf(AX, cells)) {
-        prefetchObject(&block->Map()->Cell(TMapBlock::CellIndex(AX, cells)), sizeof(TMapCell));
+        PrefetchBytes(&block->Map()->Cell(TMapBlock::CellIndex(AX, cells)), sizeof(TMapCell));
         __builtin_prefetch(&listOf(block, cells));
     }
     // The cell's right neighbour, whose altitude the terrain's priority and corners read.
     if (TBlock* block = blockOf(uint16_t(AX + 1), cells))
-        prefetchObject(&block->Map()->Cell(TMapBlock::CellIndex(uint16_t(AX + 1), cells)), sizeof(TMapCell));
+        PrefetchBytes(&block->Map()->Cell(TMapBlock::CellIndex(uint16_t(AX + 1), cells)), sizeof(TMapCell));
     if (TBlock* block = blockOf(AX, array))
         if (const TStaticItemList& list = listOf(block, array); !list.Empty())
-            prefetchObject(&*list.begin(), size_t(list.Count()) * sizeof(TStaticItem*));
+            PrefetchBytes(&*list.begin(), size_t(list.Count()) * sizeof(TStaticItem*));
     if (TBlock* block = blockOf(AX, items))
         for (const TStaticItem* item : listOf(block, items))
-            prefetchObject(item, sizeof(TStaticItem));
+            PrefetchBytes(item, sizeof(TStaticItem));
     if (TBlock* block = blockOf(AX, coming)) {
         ASink.Coming(block->Map()->Cell(TMapBlock::CellIndex(AX, coming)));
         for (const TStaticItem* item : listOf(block, coming))
