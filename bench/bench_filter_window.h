@@ -2,11 +2,11 @@
 
 // The filter window as the filter benchmarks set it up: a 3,000-hue file with every hue checked
 // and both tests on, on an offscreen application.
+#include "bench_application.h"
 #include "gamedata/hue_provider.h"
 #include "ui/tiles/frm_filter.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
 #include <memory>
@@ -16,19 +16,10 @@ namespace bench_filter {
 constexpr int kHueGroups = 375;
 constexpr int kHueGroupSize = 4 + 8 * 88;
 
-inline void EnsureApplication() {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
-}
-
 // AListed static tiles (list ids from $4000 in steps of AStep) under ARule.
 struct TBenchFilterWindow {
     TBenchFilterWindow(int AListed, int AStep, TfrmFilter::TFilterRule ARule) {
-        EnsureApplication();
+        OffscreenApplication("bench");
         // Whole groups of zero bytes: valid hues without colours or names.
         HueFile.open(QIODevice::ReadOnly);
         Hues = std::make_unique<THueProvider>(HueFile, true);

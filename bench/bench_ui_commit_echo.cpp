@@ -4,6 +4,7 @@
 // pointer (a hit test of the draw list whose geometry just changed), the status text and the draw
 // tool's preview of the hover cell following it. The pointer rests on the commit's last corner,
 // where the button was released; a second run has it outside the view. Target: 0.5 ms per packet.
+#include "bench_application.h"
 #include "bench_render_view.h"
 
 #include "render/landscape_events.h"
@@ -13,7 +14,6 @@
 #include "world/map_cell.h"
 #include "world/world_item_list.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -25,16 +25,6 @@ namespace {
 using namespace bench_world;
 
 constexpr int32_t kSide = 50;
-
-QApplication& application() {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "bench_ui_commit_echo";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
 
 // The payload of a $06 packet: X, Y, Z, tile.
 std::vector<uint8_t> DrawMapPayload(uint16_t AX, uint16_t AY, int8_t AZ, uint16_t ATile) {
@@ -111,7 +101,7 @@ private:
 };
 
 void BM_EchoOfA50By50TerrainCommit(benchmark::State& AState) {
-    application();
+    OffscreenApplication("bench_ui_commit_echo");
     TWorldItemList virtualTiles(true);
     TBuiltView built({1920, 1080, kCells / 2, kCells / 2}, &virtualTiles);
     const int32_t left = built.View.CenterX - kSide / 2;

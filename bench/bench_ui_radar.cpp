@@ -1,9 +1,9 @@
+#include "bench_application.h"
 #include "ui/common/paint_box.h"
 #include "ui/radar/frm_radar_map.h"
 
 #include "net/packet_handlers.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
@@ -14,12 +14,7 @@ namespace {
 // One paint of the radar image with the view marker, offscreen, as every move of the view asks
 // for one: target 2 ms for a map of 768 x 512 blocks.
 void BM_RadarPaintWithMarker(benchmark::State& state) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "bench_ui_radar";
-    static char* argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
+    OffscreenApplication("bench_ui_radar");
     InitializePacketHandlers();
 
     TfrmRadarMapContext context;

@@ -1,6 +1,7 @@
 // The tile browser over a data folder of the game's size (16,384 terrain and 65,536 static tiles,
 // every one with art and a name): filling the list, a refill with a name filter, and painting one
 // screen of rows with their previews.
+#include "bench_application.h"
 #include "gamedata/game_resource_manager.h"
 #include "render/tile_id_list_model.h"
 #include "ui/tiles/tile_browser.h"
@@ -96,15 +97,6 @@ private:
     QTemporaryDir FDir;
 };
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "bench_ui_tile_list";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
-
 // One browser of a login, both boxes checked.
 struct Browser {
     Browser() {
@@ -135,7 +127,7 @@ struct Browser {
     }
 
     // First: the widgets below need it.
-    QApplication& app = application();
+    QApplication& app = OffscreenApplication("bench_ui_tile_list");
     TileListFolder folder;
     std::unique_ptr<TGameResourceManager> resources;
     TBitSet visible;
